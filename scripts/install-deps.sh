@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the given jobs need and that are missing.
+#   scripts/install-deps.sh build|test ...
+# As root it runs apt-get; otherwise it names what is missing and fails.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config)
+for job in "$@"; do
+    case "$job" in
+        build) ;;
+        test) packages+=(googletest libssl-dev android-libutils-dev android-liblog-dev) ;;
+        *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+    exit 1
+fi
+echo "Installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

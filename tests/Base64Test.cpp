@@ -1,0 +1,187 @@
+// The buffer codec: size rule, encoder, decoder and the decoding table.
+
+#include <quorvel_vendor.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "TestBytes.h"
+
+namespace android {
+namespace {
+
+constexpr char kSentinel = '\x5a';
+
+TEST(Base64OutputSize, FollowsTheSizeRule) {
+    struct Case {
+        bool encode;
+        unsigned long length;
+        unsigned long expected;
+    };
+    const Case cases[] = {
+            {true, 0, 0},
+            {true, 1, 4},
+            {true, 2, 4},
+            {true, 3, 4},
+            {true, 4, 8},
+            {true, 7, 12},
+            {true, 100, 136},
+            // The longest input whose text length still fits, and the first that does not.
+            {true, 13835058055282163709ul, 18446744073709551612ul},
+            {true, 13835058055282163710ul, 0},
+            {true, ULONG_MAX, 0},
+            {false, 0, 0},
+            {false, 3, 0},
+            {false, 4, 3},
+            {false, 5, 3},
+            {false, 7, 3},
+            {false, 8, 6},
+            {false, 100, 75},
+            {false, ULONG_MAX, ULONG_MAX / 4 * 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, Base64_OutputSize(c.encode, c.length))
+                << "encode=" << c.encode << " length=" << c.length;
+    }
+}
+
+struct CodecCase {
+    const char* bytes;  // hexadecimal
+    const char* text;
+};
+
+// Edge cases of the encoding, and the RFC 4648 section 10 vectors with "-" for "=".
+const CodecCase kEncodeCases[] = {
+        {"41", "QQ--"},
+        {"41 42", "QUI-"},
+        {"41 42 43", "QUJD"},
+        {"41 42 43 44", "QUJDRA--"},
+        {"41 42 43 44 45", "QUJDREU-"},
+        {"41 42 43 44 45 46", "QUJDREVG"},
+        {"ff", "/w--"},
+        {"ff fe", "//4-"},
+        {"ff fe fd", "//79"},
+        {"fa fb fc fd fe ff", "+vv8/f7/"},
+        {"00", "AA--"},
+        {"00 00", "AAA-"},
+        {"41 00", "QQA-"},
+        {"00 00 00", "AAAA"},
+        {"66", "Zg--"},
+        {"66 6f", "Zm8-"},
+        {"66 6f 6f", "Zm9v"},
+        {"66 6f 6f 62", "Zm9vYg--"},
+        {"66 6f 6f 62 61", "Zm9vYmE-"},
+        {"66 6f 6f 62 61 72", "Zm9vYmFy"},
+};
+
+TEST(Base64Encode, WritesExactlyTheTextAndNothingAfterIt) {
+    for (const CodecCase& c : kEncodeCases) {
+        const std::vector<unsigned char> bytes = fromHex(c.bytes);
+        const std::string expected = c.text;
+        std::string out(expected.size() + 1, kSentinel);
+        EXPECT_EQ(expected.size(), Base64_Encode(bytes.data(), out.data(), bytes.size()))
+                << c.bytes;
+        EXPECT_EQ(expected, out.substr(0, expected.size())) << c.bytes;
+        EXPECT_EQ(kSentinel, out.back()) << c.bytes;
+    }
+}
+
+TEST(Base64Encode, RefusesWhatItCannotServeWithoutWriting) {
+    const unsigned char bytes[3] = {1, 2, 3};
+    char out[8] = {kSentinel, kSentinel, kSentinel, kSentinel};
+    EXPECT_EQ(0u, Base64_Encode(bytes, out, 0));
+    EXPECT_EQ(0u, Base64_Encode(bytes, nullptr, 3));
+    // A length whose text does not fit in 64 bits; nothing may be read or written.
+    EXPECT_EQ(0u, Base64_Encode(bytes, out, 13835058055282163710ul));
+    EXPECT_EQ(0u, Base64_Encode(bytes, out, ULONG_MAX));
+    EXPECT_EQ(std::string(4, kSentinel), std::string(out, 4));
+}
+
+struct DecodeCase {
+    const char* text;
+    const char* bytes;  // hexadecimal
+};
+
+const DecodeCase kDecodeCases[] = {
+        {"QQ--", "41"},
+        {"QUI-", "41 42"},
+        {"QUJD", "41 42 43"},
+        {"QUJDRA--", "41 42 43 44"},
+        {"----", "00"},
+        {"A---", "00"},
+        // A pad second to last counts even when the last character is none.
+        {"AB-C", "00 10"},
+        {"A-B-", "00 00"},
+        // Pads anywhere else stand for six zero bits and do not shorten the result.
+        {"-QUJ", "01 05 09"},
+        {"QQ--QUJD", "41 00 00 41 42 43"},
+        {"QUJD-A--", "41 42 43 00"},
+        {"QQA-", "41 00"},
+        // "=" is no pad here: it is a character outside the alphabet, worth zero bits.
+        {"QQ==", "41 00 00"},
+        {"Zm9vYmFy", "66 6f 6f 62 61 72"},
+        // Everything outside the alphabet, high bytes included, decodes as zero bits
+        // whatever the signedness of char.
+        {"\n \x80\xff", "00 00 00"},
+        {"Q\xc1Q\x01", "40 04 00"},
+};
+
+TEST(Base64Decode, WritesExactlyTheDecodedBytesAndNothingAfterThem) {
+    for (const DecodeCase& c : kDecodeCases) {
+        const std::string text = c.text;
+        const std::vector<unsigned char> expected = fromHex(c.bytes);
+        std::vector<unsigned char> out(expected.size() + 1, kSentinel);
+        EXPECT_EQ(expected.size(), Base64_Decode(text.data(), out.data(), text.size()))
+                << testing::PrintToString(text);
+        EXPECT_EQ(toHex(expected), toHex({out.begin(), out.end() - 1}))
+                << testing::PrintToString(text);
+        EXPECT_EQ(kSentinel, out.back()) << testing::PrintToString(text);
+    }
+}
+
+TEST(Base64Decode, RefusesBadLengthsAndNullOutputWithoutWriting) {
+    std::vector<unsigned char> out(8, kSentinel);
+    for (unsigned long length : {1, 2, 3, 5, 6, 7}) {
+        EXPECT_EQ(0u, Base64_Decode("QUJDREVG", out.data(), length)) << length;
+    }
+    // Nothing is read for an empty text.
+    EXPECT_EQ(0u, Base64_Decode(nullptr, out.data(), 0));
+    EXPECT_EQ(0u, Base64_Decode("QUJD", nullptr, 4));
+    EXPECT_EQ(std::vector<unsigned char>(8, kSentinel), out);
+}
+
+TEST(Base64Decode, RoundTripsEveryLengthAndByteValue) {
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < 600; ++i) bytes.push_back(static_cast<unsigned char>(i * 131 + 7));
+    for (size_t n = 1; n <= bytes.size(); ++n) {
+        std::string text(Base64_OutputSize(true, n), '\0');
+        ASSERT_EQ(text.size(), Base64_Encode(bytes.data(), text.data(), n));
+        std::vector<unsigned char> back(Base64_OutputSize(false, text.size()));
+        ASSERT_EQ(n, Base64_Decode(text.data(), back.data(), text.size()));
+        ASSERT_TRUE(std::equal(bytes.begin(), bytes.begin() + n, back.begin())) << n;
+    }
+}
+
+TEST(BuildDecodingTable, MapsTheAlphabetAndZeroesEverythingElse) {
+    char* table = build_decoding_table();
+    ASSERT_NE(nullptr, table);
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int code = 0; code < 256; ++code) {
+        const size_t value = alphabet.find(static_cast<char>(code));
+        const int expected = value == std::string::npos ? 0 : static_cast<int>(value);
+        EXPECT_EQ(expected, static_cast<unsigned char>(table[code])) << "code " << code;
+    }
+    const std::pair<char, int> spotChecks[] = {{'A', 0},  {'Z', 25}, {'a', 26}, {'z', 51},
+                                               {'0', 52}, {'9', 61}, {'+', 62}, {'/', 63}};
+    for (const auto& [character, value] : spotChecks) {
+        EXPECT_EQ(value, table[static_cast<unsigned char>(character)]) << character;
+    }
+    base64_cleanup(table);
+    base64_cleanup(nullptr);
+}
+
+}  // namespace
+}  // namespace android

@@ -1,0 +1,33 @@
+# Installs BUILD_DIR into a scratch prefix, then builds and runs the consumer in
+# CONSUMER_DIR against it twice: through find_package() and through pkg-config.
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+
+function(run)
+    execute_process(COMMAND ${ARGV} RESULT_VARIABLE failed OUTPUT_VARIABLE out
+                    ERROR_VARIABLE out)
+    if(failed)
+        list(JOIN ARGV " " command)
+        message(FATAL_ERROR "${command} failed:\n${out}")
+    endif()
+    set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/cmake -G ${GENERATOR}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake)
+run(${WORK_DIR}/cmake/consumer)
+message(STATUS "find_package consumer: ${output}")
+
+file(GLOB_RECURSE pc_file ${prefix}/quorvel_vendor.pc)
+get_filename_component(pc_dir "${pc_file}" DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+run(pkg-config --cflags --libs quorvel_vendor)
+separate_arguments(pc_flags UNIX_COMMAND "${output}")
+separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
+run(${CXX} ${cxx_flags} -std=c++17 ${CONSUMER_DIR}/consumer.cpp ${pc_flags}
+    -o ${WORK_DIR}/pkg-config-consumer)
+run(${WORK_DIR}/pkg-config-consumer)
+message(STATUS "pkg-config consumer: ${output}")

@@ -1,0 +1,54 @@
+// The codec against OpenSSL's Base64 on random data: the same text but for the pad, and the
+// same bytes back.
+
+#include <quorvel_vendor.h>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace android {
+namespace {
+
+TEST(OpenSslDifferential, EncodeAndDecodeAgreeOnEveryLength) {
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (size_t n = 0; n <= 400; ++n) {
+        std::vector<unsigned char> bytes(n);
+        std::generate(bytes.begin(), bytes.end(), [&] { return byte(random); });
+
+        std::string reference(Base64_OutputSize(true, n) + 1, '\0');
+        const int referenceLength = EVP_EncodeBlock(
+                reinterpret_cast<unsigned char*>(reference.data()), bytes.data(), n);
+        reference.resize(referenceLength);
+        std::replace(reference.begin(), reference.end(), '=', '-');
+
+        std::string text(Base64_OutputSize(true, n), '\0');
+        ASSERT_EQ(reference.size(), Base64_Encode(bytes.data(), text.data(), n)) << n;
+        ASSERT_EQ(reference, text) << n;
+        if (n == 0) continue;
+
+        // OpenSSL counts the pad's bytes too; compare the bytes that the text stands for.
+        std::string padded = text;
+        std::replace(padded.begin(), padded.end(), '-', '=');
+        std::vector<unsigned char> expected(Base64_OutputSize(false, text.size()));
+        ASSERT_EQ(static_cast<int>(expected.size()),
+                  EVP_DecodeBlock(expected.data(),
+                                  reinterpret_cast<const unsigned char*>(padded.data()),
+                                  padded.size()));
+        expected.resize(n);
+        ASSERT_EQ(bytes, expected) << n;
+
+        std::vector<unsigned char> decoded(Base64_OutputSize(false, text.size()));
+        ASSERT_EQ(n, Base64_Decode(text.data(), decoded.data(), text.size())) << n;
+        decoded.resize(n);
+        ASSERT_EQ(expected, decoded) << n;
+    }
+}
+
+}  // namespace
+}  // namespace android
