@@ -15,6 +15,8 @@
 
 #pragma once
 
+#include <utils/String8.h>
+
 #define QUORVEL_EXPORT __attribute__((visibility("default")))
 
 namespace android {
@@ -59,5 +61,33 @@ QUORVEL_EXPORT char* build_decoding_table();
  * Releases a buffer that this library handed out. Null is accepted and ignored.
  */
 QUORVEL_EXPORT void base64_cleanup(char* buffer);
+
+/*
+ * Returns the text of |inputLength| bytes of |data| as a new String8, which the caller
+ * owns. Returns the empty text when |data| is null, |inputLength| is 0, the text would not
+ * fit in an unsigned long, or memory runs out.
+ */
+QUORVEL_EXPORT String8 base64Encode(const unsigned char* data, unsigned long inputLength);
+
+/*
+ * Decodes |text| into a new buffer of Base64_OutputSize(false, length) + 1 bytes and
+ * stores the number of decoded bytes, D, in *|outLen|. The caller owns the buffer and
+ * releases it with base64_cleanup(); its first D bytes are the decoded ones and 1 to 3 zero
+ * bytes follow. For the empty text, returns null and leaves *|outLen| alone; otherwise
+ * *|outLen| must be writable. Returns null with *|outLen| = 0 when the length is not a
+ * multiple of 4 (logged) or memory runs out.
+ */
+QUORVEL_EXPORT unsigned char* base64Decode(String8 text, unsigned long* outLen);
+
+/*
+ * Decodes a tool record from |text|. With |len| of 1 or more the record must be exactly
+ * 4 + |len| bytes: a status byte, three bytes that are not examined, and the payload, which
+ * is copied to |out| (room for |len| bytes); the result is the status byte, 0 to 255. Any
+ * other record gives 0 and leaves |out| alone. With |len| 0 the record is a decimal number
+ * as atoi() reads it (white space, a sign, digits), saturated to the int range; |out| is
+ * not touched and may be null. The empty text gives 0. A result of 0 does not tell a
+ * rejected record from a value of 0; only the log does.
+ */
+QUORVEL_EXPORT int Quorvel_GetDecodedData(String8 text, unsigned long len, void* out);
 
 }  // namespace android

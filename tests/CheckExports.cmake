@@ -1,5 +1,7 @@
-# Compares the dynamic symbols that LIBRARY defines with the list in EXPECTED.
-#   cmake -DNM=nm -DLIBRARY=libquorvel_vendor.so -DEXPECTED=list.txt -P CheckExports.cmake
+# Checks that LIBRARY defines exactly the dynamic symbols listed in EXPECTED, and that it
+# imports, undefined, every symbol listed in IMPORTED: the platform's String8 and log are
+# never defined inside.
+#   cmake -DNM=nm -DLIBRARY=lib.so -DEXPECTED=exports.txt -DIMPORTED=imports.txt -P ...
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
 if(failed)
@@ -25,4 +27,13 @@ if(NOT defined STREQUAL expected)
     string(REPLACE ";" "\n  " expected "${expected}")
     message(FATAL_ERROR "${LIBRARY} defines\n  ${defined}\nbut should define exactly\n  ${expected}")
 endif()
-message(STATUS "${LIBRARY} defines exactly the ${EXPECTED} list")
+
+execute_process(COMMAND ${NM} -D --undefined-only ${LIBRARY}
+                OUTPUT_VARIABLE undefined RESULT_VARIABLE failed)
+file(STRINGS ${IMPORTED} imported)
+foreach(symbol IN LISTS imported)
+    if(NOT undefined MATCHES " U ${symbol}(@[^\n]*)?\n")
+        message(FATAL_ERROR "${LIBRARY} does not import ${symbol}")
+    endif()
+endforeach()
+message(STATUS "${LIBRARY} defines exactly ${EXPECTED} and imports ${IMPORTED}")
