@@ -8,7 +8,8 @@ packages=(cmake ninja-build g++ pkg-config)
 for job in "$@"; do
     case "$job" in
         build) ;;
-        test) packages+=(googletest libssl-dev android-libutils-dev android-liblog-dev) ;;
+        test) packages+=(googletest libssl-dev android-libutils-dev android-liblog-dev
+                         clang libclang-rt-14-dev) ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
     esac
 done
