@@ -90,4 +90,41 @@ QUORVEL_EXPORT unsigned char* base64Decode(String8 text, unsigned long* outLen);
  */
 QUORVEL_EXPORT int Quorvel_GetDecodedData(String8 text, unsigned long len, void* out);
 
+/*
+ * The dump-file service works on the entries of the audio HAL's dump directory,
+ * "/data/vendor/audiohal/audio_dump/". A file name is one entry's name as the list gives
+ * it: a single path component, never null, "", "." or "..", and without "/". Other names
+ * are refused (and logged) without touching the file system.
+ */
+
+/*
+ * Returns the dump list text, which the caller owns: for each entry of the dump directory
+ * in name order (byte order), its name and its size in decimal, all joined by ",", as in
+ * "a.pcm,512,b.pcm,10". Symbolic links show the size of their target; entries that cannot
+ * be queried are logged and left out. Returns the empty text when the directory is missing,
+ * unreadable or holds no entry.
+ */
+QUORVEL_EXPORT String8 getAudioHalDumpFileList();
+
+/*
+ * Reads up to |readSize| bytes of the dump file |fileName| from |offset| on, and stores
+ * in *|outData| a new buffer holding their dash-padded Base64 text followed by a zero byte.
+ * The caller owns the buffer and releases it with base64_cleanup(). Returns the number of
+ * characters in the text, 4 * ceil(n / 3) for the n bytes read.
+ *
+ * Returns 0 with *|outData| null when no text is handed out: a refused name, a file that
+ * cannot be opened, an offset at or past its end (or that cannot be sought to), an empty
+ * file, or memory running out. With |readSize| 0 it returns 0 and leaves *|outData| as it
+ * was. |fileName| is not modified; |outData| must be a valid location.
+ */
+QUORVEL_EXPORT unsigned long readAudioHalDumpFileContent(char* fileName, unsigned char** outData,
+                                                         unsigned long offset,
+                                                         unsigned long readSize);
+
+/*
+ * Deletes the dump file |fileName|, or an empty subdirectory of that name. Returns 1 on
+ * every path; whether the entry went, and the error number if not, shows only in the log.
+ */
+QUORVEL_EXPORT int delAudioHalDumpFile(const char* fileName);
+
 }  // namespace android

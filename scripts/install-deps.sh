@@ -9,7 +9,7 @@ for job in "$@"; do
     case "$job" in
         build) ;;
         test) packages+=(googletest libssl-dev android-libutils-dev android-liblog-dev
-                         clang libclang-rt-14-dev) ;;
+                         clang libclang-rt-14-dev bubblewrap) ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
     esac
 done

@@ -1,0 +1,206 @@
+// The audio HAL dump-file service: listing, chunked reading and deletion of the entries of
+// the dump directory, and the command keys that name those three requests.
+
+#define LOG_TAG "Quorvel"
+
+#include <quorvel_vendor.h>
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <inttypes.h>
+#include <log/log.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "Base64Alphabet.h"
+
+namespace android {
+namespace {
+
+// Written by the audio HAL; ends in "/" already.
+constexpr char kDumpDir[] = "/data/vendor/audiohal/audio_dump/";
+
+// The keys of the tool's requests for the list, a file's content and a deletion. Only
+// loading and unloading the library touch them: they are constructed in this order and
+// destroyed in the reverse one.
+const String8 kDumpFileListKey("ZEP_GET_AUDIO_DUMP_FILE_LIST");
+const String8 kDumpFileContentKey("ZEP_GET_AUDIO_DUMP_FILE_CONTENT");
+const String8 kDumpFileDeleteKey("ZEP_DEL_AUDIO_DUMP_FILE");
+
+// Names come from the host-side tool: only a single path component may reach the file
+// system, so that no request leaves the dump directory.
+bool isSingleComponent(const char* name) {
+    return name != nullptr && name[0] != '\0' && strcmp(name, ".") != 0 &&
+           strcmp(name, "..") != 0 && strchr(name, '/') == nullptr;
+}
+
+// What scandir() hands out, released on every path. On a failed scan it holds nothing.
+class ScanResult {
+  public:
+    ScanResult() = default;
+    ScanResult(const ScanResult&) = delete;
+    ScanResult& operator=(const ScanResult&) = delete;
+    ~ScanResult() {
+        for (int i = 0; i < mCount; ++i) free(mEntries[i]);
+        free(mEntries);
+    }
+
+    bool scan(const char* dir) {
+        mCount = scandir(dir, &mEntries, nullptr, alphasort);
+        if (mCount < 0) {
+            mEntries = nullptr;
+            mCount = 0;
+        }
+        return mCount > 0;
+    }
+    const dirent* const* begin() const { return mEntries; }
+    const dirent* const* end() const { return mEntries + mCount; }
+
+  private:
+    dirent** mEntries = nullptr;
+    int mCount = 0;
+};
+
+bool isDotOrDotDot(const char* name) {
+    return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+}
+
+struct FileCloser {
+    void operator()(FILE* file) const { fclose(file); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// Opens without blocking, so that a FIFO without a writer reads as empty instead of
+// stalling the caller, and without leaking the descriptor into a child process.
+File openForReading(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) close(fd);
+    return File(file);
+}
+
+// How many bytes a read of |readSize| at |offset| can yield. Only a regular file's size is
+// known in advance; any other entry may yield up to |readSize|.
+unsigned long bytesAvailable(FILE* file, unsigned long offset, unsigned long readSize) {
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return readSize;
+    const auto size = static_cast<unsigned long>(status.st_size);
+    return std::min(readSize, size > offset ? size - offset : 0);
+}
+
+}  // namespace
+
+String8 getAudioHalDumpFileList() {
+    String8 list("");
+    ScanResult entries;
+    if (!entries.scan(kDumpDir)) return list;
+
+    for (const dirent* entry : entries) {
+        const char* name = entry->d_name;
+        if (isDotOrDotDot(name)) continue;
+        String8 filePath(kDumpDir);
+        filePath.append(name);
+        struct stat status;
+        const int retStat = stat(filePath.c_str(), &status);
+        if (retStat < 0) {
+            ALOGE("%s(), stat() error!, retStat = %d, filePath = %s, fileName = %s",
+                  "getAudioHalDumpFileList", retStat, filePath.c_str(), name);
+            continue;
+        }
+        char size[24];
+        snprintf(size, sizeof(size), "%" PRId64, static_cast<int64_t>(status.st_size));
+        // Appended in place, so the listing costs time linear in its length.
+        if (list.length() != 0) list.append(",");
+        list.append(name);
+        list.append(",");
+        list.append(size);
+    }
+    return list;
+}
+
+unsigned long readAudioHalDumpFileContent(char* fileName, unsigned char** outData,
+                                          unsigned long offset, unsigned long readSize) {
+    static constexpr char kName[] = "readAudioHalDumpFileContent";
+    if (readSize == 0) {
+        ALOGW("%s(), readSize = 0\n", kName);
+        return 0;
+    }
+    *outData = nullptr;
+    if (!isSingleComponent(fileName)) {
+        ALOGW("%s(), refused file name, not a single path component\n", kName);
+        return 0;
+    }
+
+    String8 filePath(kDumpDir);
+    filePath.append(fileName);
+    File file = openForReading(filePath.c_str());
+    if (file == nullptr) {
+        ALOGW("%s(), fopen fail (file = %s, fp = %p)\n", kName, filePath.c_str(),
+              static_cast<void*>(nullptr));
+        return 0;
+    }
+
+    // Sized by what the file can yield, so a large readSize on a small file costs nothing.
+    const unsigned long bufferSize = bytesAvailable(file.get(), offset, readSize);
+    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[bufferSize]);
+    if (bytes == nullptr) {
+        ALOGW("%s(), out of memory (file = %s, size = %zu)\n", kName, filePath.c_str(), bufferSize);
+        return 0;
+    }
+    // A failed seek ends the read: reading on from the start would hand out bytes of
+    // another range under this one's offset. Offsets of 2^63 and above are negative here.
+    if (fseeko(file.get(), static_cast<off_t>(offset), SEEK_SET) != 0) {
+        ALOGW("%s(), fseek Error!!!", kName);
+        return 0;
+    }
+    const unsigned long n = fread(bytes.get(), 1, bufferSize, file.get());
+    if (n == 0) ALOGD("%s(), fread Error!!! input size(%zu)", kName, n);
+
+    const unsigned long textSize = base64::encodedLength(n) + 1;
+    std::unique_ptr<char[]> text(new (std::nothrow) char[textSize]());
+    unsigned long encSize = 0;
+    if (text == nullptr) {
+        ALOGW("%s(), out of memory (file = %s, size = %zu)\n", kName, filePath.c_str(), textSize);
+    } else {
+        encSize = Base64_Encode(bytes.get(), text.get(), n);
+        if (encSize == 0) {
+            text.reset();
+            ALOGW("%s(), Encode Error!!! input size(%zu), encSize(%zu)", kName, n, encSize);
+        }
+    }
+    bytes.reset();
+    if (fclose(file.release()) != 0) ALOGE("%s(), fclose file (%s) error", kName, filePath.c_str());
+
+    // char[], as base64_cleanup() releases it.
+    *outData = reinterpret_cast<unsigned char*>(text.release());
+    return encSize;
+}
+
+int delAudioHalDumpFile(const char* fileName) {
+    static constexpr char kName[] = "delAudioHalDumpFile";
+    if (!isSingleComponent(fileName)) {
+        ALOGW("%s(), refused file name, not a single path component\n", kName);
+        return 1;
+    }
+    String8 filePath(kDumpDir);
+    filePath.append("/");
+    filePath.append(fileName);
+    if (remove(filePath.c_str()) != 0) {
+        const int error = errno;
+        ALOGW("%s(), Remove file %s fail (errno = %d)\n", kName, filePath.c_str(), error);
+    } else {
+        ALOGD("%s(), Remove file %s\n", kName, filePath.c_str());
+    }
+    return 1;
+}
+
+}  // namespace android
