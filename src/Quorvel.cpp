@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "Base64Alphabet.h"
 
@@ -73,28 +74,56 @@ bool isDotOrDotDot(const char* name) {
     return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
 }
 
-struct FileCloser {
-    void operator()(FILE* file) const { fclose(file); }
+// Closes on every path but the one that checks close() itself.
+class UniqueFd {
+  public:
+    explicit UniqueFd(int fd) : mFd(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() {
+        if (mFd >= 0) close(mFd);
+    }
+    int get() const { return mFd; }
+    int release() { return std::exchange(mFd, -1); }
+
+  private:
+    int mFd;
 };
-using File = std::unique_ptr<FILE, FileCloser>;
 
 // Opens without blocking, so that a FIFO without a writer reads as empty instead of
 // stalling the caller, and without leaking the descriptor into a child process.
-File openForReading(const char* path) {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) close(fd);
-    return File(file);
+UniqueFd openForReading(const char* path) {
+    return UniqueFd(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 }
 
-// How many bytes a read of |readSize| at |offset| can yield. Only a regular file's size is
-// known in advance; any other entry may yield up to |readSize|.
-unsigned long bytesAvailable(FILE* file, unsigned long offset, unsigned long readSize) {
+// What a read of |readSize| bytes at |offset| can yield. Only a regular file's size is known
+// in advance; any other entry may yield up to |readSize|.
+struct Extent {
+    unsigned long size;
+    bool insideRegularFile;  // a regular file, and |offset| lies before its end
+};
+
+Extent extentOf(int fd, unsigned long offset, unsigned long readSize) {
     struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return readSize;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {readSize, false};
     const auto size = static_cast<unsigned long>(status.st_size);
-    return std::min(readSize, size > offset ? size - offset : 0);
+    if (offset >= size) return {0, false};
+    return {std::min(readSize, size - offset), true};
+}
+
+// Reads until |size| bytes are in, the end of the file, or an error, as fread() would; a
+// short count needs no further inquiry. Reads at |at|, or from the current position when
+// |at| is negative.
+unsigned long readFully(int fd, unsigned char* bytes, unsigned long size, off_t at) {
+    unsigned long done = 0;
+    while (done < size) {
+        const ssize_t n = at < 0 ? read(fd, bytes + done, size - done)
+                                 : pread(fd, bytes + done, size - done, at + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<unsigned long>(n);
+    }
+    return done;
 }
 
 }  // namespace
@@ -142,43 +171,54 @@ unsigned long readAudioHalDumpFileContent(char* fileName, unsigned char** outDat
 
     String8 filePath(kDumpDir);
     filePath.append(fileName);
-    File file = openForReading(filePath.c_str());
-    if (file == nullptr) {
+    // Plain system calls rather than stdio: a chunk costs an open, a stat, a read and a
+    // close, and no stream buffer in between.
+    UniqueFd fd = openForReading(filePath.c_str());
+    if (fd.get() < 0) {
         ALOGW("%s(), fopen fail (file = %s, fp = %p)\n", kName, filePath.c_str(),
               static_cast<void*>(nullptr));
         return 0;
     }
 
     // Sized by what the file can yield, so a large readSize on a small file costs nothing.
-    const unsigned long bufferSize = bytesAvailable(file.get(), offset, readSize);
-    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[bufferSize]);
+    const Extent extent = extentOf(fd.get(), offset, readSize);
+    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[extent.size]);
     if (bytes == nullptr) {
-        ALOGW("%s(), out of memory (file = %s, size = %zu)\n", kName, filePath.c_str(), bufferSize);
+        ALOGW("%s(), out of memory (file = %s, size = %zu)\n", kName, filePath.c_str(),
+              extent.size);
         return 0;
     }
     // A failed seek ends the read: reading on from the start would hand out bytes of
     // another range under this one's offset. Offsets of 2^63 and above are negative here.
-    if (fseeko(file.get(), static_cast<off_t>(offset), SEEK_SET) != 0) {
+    // Inside a regular file the seek cannot fail, and pread() saves it; anywhere else it
+    // tells a pipe, or an offset that the file system cannot hold, from the end of the file.
+    const auto position = static_cast<off_t>(offset);
+    if (position < 0 ||
+        (!extent.insideRegularFile && lseek(fd.get(), position, SEEK_SET) != position)) {
         ALOGW("%s(), fseek Error!!!", kName);
         return 0;
     }
-    const unsigned long n = fread(bytes.get(), 1, bufferSize, file.get());
+    const unsigned long n =
+            readFully(fd.get(), bytes.get(), extent.size, extent.insideRegularFile ? position : -1);
     if (n == 0) ALOGD("%s(), fread Error!!! input size(%zu)", kName, n);
 
+    // The encoder fills all of the text but the terminating zero, so that is all there is
+    // to clear.
     const unsigned long textSize = base64::encodedLength(n) + 1;
-    std::unique_ptr<char[]> text(new (std::nothrow) char[textSize]());
+    std::unique_ptr<char[]> text(new (std::nothrow) char[textSize]);
     unsigned long encSize = 0;
     if (text == nullptr) {
         ALOGW("%s(), out of memory (file = %s, size = %zu)\n", kName, filePath.c_str(), textSize);
     } else {
         encSize = Base64_Encode(bytes.get(), text.get(), n);
+        text[encSize] = '\0';
         if (encSize == 0) {
             text.reset();
             ALOGW("%s(), Encode Error!!! input size(%zu), encSize(%zu)", kName, n, encSize);
         }
     }
     bytes.reset();
-    if (fclose(file.release()) != 0) ALOGE("%s(), fclose file (%s) error", kName, filePath.c_str());
+    if (close(fd.release()) != 0) ALOGE("%s(), fclose file (%s) error", kName, filePath.c_str());
 
     // char[], as base64_cleanup() releases it.
     *outData = reinterpret_cast<unsigned char*>(text.release());
