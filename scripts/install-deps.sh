@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the given jobs need and that are missing.
-#   scripts/install-deps.sh build|test ...
+#   scripts/install-deps.sh build|demo|test ...
 # As root it runs apt-get; otherwise it names what is missing and fails.
 set -euo pipefail
 
@@ -8,8 +8,11 @@ packages=(cmake ninja-build g++ pkg-config)
 for job in "$@"; do
     case "$job" in
         build) ;;
-        test) packages+=(googletest libssl-dev android-libutils-dev android-liblog-dev
-                         clang libclang-rt-14-dev bubblewrap) ;;
+        demo) packages+=(bubblewrap) ;;
+        test)
+            packages+=(googletest libssl-dev libbenchmark-dev bubblewrap clang libclang-rt-14-dev
+                       android-libutils-dev android-liblog-dev)
+            ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
     esac
 done

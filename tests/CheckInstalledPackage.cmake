@@ -1,5 +1,6 @@
-# Installs BUILD_DIR into a scratch prefix, then builds and runs the consumer in
-# CONSUMER_DIR against it twice: through find_package() and through pkg-config.
+# Installs BUILD_DIR into a scratch prefix, then builds and runs against it: the consumer in
+# CONSUMER_DIR through find_package() and through pkg-config, and the example in
+# EXAMPLES_DIR, the whole dump cycle, in the dump sandbox SANDBOX.
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 
@@ -20,6 +21,12 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/cmake -G ${GENERATOR}
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake)
 run(${WORK_DIR}/cmake/consumer)
 message(STATUS "find_package consumer: ${output}")
+
+run(${CMAKE_COMMAND} -S ${EXAMPLES_DIR} -B ${WORK_DIR}/examples -G ${GENERATOR}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/examples)
+run(${SANDBOX} ${WORK_DIR}/examples/dump_cycle)
+message(STATUS "dump cycle example:\n${output}")
 
 file(GLOB_RECURSE pc_file ${prefix}/quorvel_vendor.pc)
 get_filename_component(pc_dir "${pc_file}" DIRECTORY)
