@@ -117,7 +117,7 @@ BENCHMARK(BM_ReadChunkFloor)->Arg(512)->Arg(64 << 10)->Arg(1 << 20);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (getenv("QUORVEL_IN_DUMP_SANDBOX") == nullptr) {
+    if (getenv("QUORVEL_DUMP_DIR_IS_SCRATCH") == nullptr) {
         fprintf(stderr,
                 "%s works on the real dump directory: run it through "
                 "tests/dump-sandbox.sh\n",

@@ -11,7 +11,8 @@ for job in "$@"; do
         demo) packages+=(bubblewrap) ;;
         test)
             packages+=(googletest libssl-dev libbenchmark-dev bubblewrap clang libclang-rt-14-dev
-                       android-libutils-dev android-liblog-dev)
+                       android-libutils-dev android-liblog-dev mini-soong blueprint-tools
+                       g++-aarch64-linux-gnu qemu-user)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
     esac

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
 
-presets=(bundled system asan system-asan tsan fuzz)
+presets=(bundled system asan system-asan tsan aarch64 aarch64-asan fuzz)
 for preset in "${presets[@]}"; do
     echo "=== $preset"
     start=$SECONDS

@@ -71,7 +71,7 @@ Read read(const char* name, unsigned long offset, unsigned long readSize) {
 class DumpService : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(getenv("QUORVEL_IN_DUMP_SANDBOX")) << "run through tests/dump-sandbox.sh";
+        ASSERT_TRUE(getenv("QUORVEL_DUMP_DIR_IS_SCRATCH")) << "run through tests/dump-sandbox.sh";
         emptyDumpDir();
         takeLogLines();
     }

@@ -19,5 +19,5 @@ for entry in /*; do
     esac
 done
 
-exec bwrap "${args[@]}" --dev-bind /dev /dev --bind /proc /proc --setenv QUORVEL_IN_DUMP_SANDBOX 1 \
+exec bwrap "${args[@]}" --dev-bind /dev /dev --bind /proc /proc --setenv QUORVEL_DUMP_DIR_IS_SCRATCH 1 \
     --tmpfs /data --dir /data/vendor/audiohal/audio_dump --chdir "$PWD" -- "$@"
