@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestBytes.h"
+#include "TestCodecs.h"
 
 namespace android {
 namespace {
@@ -77,26 +78,31 @@ const CodecCase kEncodeCases[] = {
         {"66 6f 6f 62 61 72", "Zm9vYmFy"},
 };
 
-TEST(Base64Encode, WritesExactlyTheTextAndNothingAfterIt) {
+class Base64Codec : public testing::TestWithParam<Codec> {};
+
+INSTANTIATE_TEST_SUITE_P(AllKernels, Base64Codec, testing::ValuesIn(allCodecs()), codecName);
+
+TEST_P(Base64Codec, EncodeWritesExactlyTheTextAndNothingAfterIt) {
     for (const CodecCase& c : kEncodeCases) {
         const std::vector<unsigned char> bytes = fromHex(c.bytes);
         const std::string expected = c.text;
         std::string out(expected.size() + 1, kSentinel);
-        EXPECT_EQ(expected.size(), Base64_Encode(bytes.data(), out.data(), bytes.size()))
+        EXPECT_EQ(expected.size(), GetParam().encode(bytes.data(), out.data(), bytes.size()))
                 << c.bytes;
         EXPECT_EQ(expected, out.substr(0, expected.size())) << c.bytes;
         EXPECT_EQ(kSentinel, out.back()) << c.bytes;
     }
 }
 
-TEST(Base64Encode, RefusesWhatItCannotServeWithoutWriting) {
+TEST_P(Base64Codec, EncodeRefusesWhatItCannotServeWithoutWriting) {
+    const Codec& codec = GetParam();
     const unsigned char bytes[3] = {1, 2, 3};
     char out[8] = {kSentinel, kSentinel, kSentinel, kSentinel};
-    EXPECT_EQ(0u, Base64_Encode(bytes, out, 0));
-    EXPECT_EQ(0u, Base64_Encode(bytes, nullptr, 3));
+    EXPECT_EQ(0u, codec.encode(bytes, out, 0));
+    EXPECT_EQ(0u, codec.encode(bytes, nullptr, 3));
     // A length whose text does not fit in 64 bits; nothing may be read or written.
-    EXPECT_EQ(0u, Base64_Encode(bytes, out, 13835058055282163710ul));
-    EXPECT_EQ(0u, Base64_Encode(bytes, out, ULONG_MAX));
+    EXPECT_EQ(0u, codec.encode(bytes, out, 13835058055282163710ul));
+    EXPECT_EQ(0u, codec.encode(bytes, out, ULONG_MAX));
     EXPECT_EQ(std::string(4, kSentinel), std::string(out, 4));
 }
 
@@ -129,12 +135,12 @@ const DecodeCase kDecodeCases[] = {
         {"Q\xc1Q\x01", "40 04 00"},
 };
 
-TEST(Base64Decode, WritesExactlyTheDecodedBytesAndNothingAfterThem) {
+TEST_P(Base64Codec, DecodeWritesExactlyTheDecodedBytesAndNothingAfterThem) {
     for (const DecodeCase& c : kDecodeCases) {
         const std::string text = c.text;
         const std::vector<unsigned char> expected = fromHex(c.bytes);
         std::vector<unsigned char> out(expected.size() + 1, kSentinel);
-        EXPECT_EQ(expected.size(), Base64_Decode(text.data(), out.data(), text.size()))
+        EXPECT_EQ(expected.size(), GetParam().decode(text.data(), out.data(), text.size()))
                 << testing::PrintToString(text);
         EXPECT_EQ(toHex(expected), toHex({out.begin(), out.end() - 1}))
                 << testing::PrintToString(text);
@@ -142,26 +148,55 @@ TEST(Base64Decode, WritesExactlyTheDecodedBytesAndNothingAfterThem) {
     }
 }
 
-TEST(Base64Decode, RefusesBadLengthsAndNullOutputWithoutWriting) {
+TEST_P(Base64Codec, DecodeRefusesBadLengthsAndNullOutputWithoutWriting) {
+    const Codec& codec = GetParam();
     std::vector<unsigned char> out(8, kSentinel);
     for (unsigned long length : {1, 2, 3, 5, 6, 7}) {
-        EXPECT_EQ(0u, Base64_Decode("QUJDREVG", out.data(), length)) << length;
+        EXPECT_EQ(0u, codec.decode("QUJDREVG", out.data(), length)) << length;
     }
     // Nothing is read for an empty text.
-    EXPECT_EQ(0u, Base64_Decode(nullptr, out.data(), 0));
-    EXPECT_EQ(0u, Base64_Decode("QUJD", nullptr, 4));
+    EXPECT_EQ(0u, codec.decode(nullptr, out.data(), 0));
+    EXPECT_EQ(0u, codec.decode("QUJD", nullptr, 4));
     EXPECT_EQ(std::vector<unsigned char>(8, kSentinel), out);
 }
 
-TEST(Base64Decode, RoundTripsEveryLengthAndByteValue) {
-    std::vector<unsigned char> bytes;
-    for (int i = 0; i < 600; ++i) bytes.push_back(static_cast<unsigned char>(i * 131 + 7));
-    for (size_t n = 1; n <= bytes.size(); ++n) {
-        std::string text(Base64_OutputSize(true, n), '\0');
-        ASSERT_EQ(text.size(), Base64_Encode(bytes.data(), text.data(), n));
-        std::vector<unsigned char> back(Base64_OutputSize(false, text.size()));
-        ASSERT_EQ(n, Base64_Decode(text.data(), back.data(), text.size()));
-        ASSERT_TRUE(std::equal(bytes.begin(), bytes.begin() + n, back.begin())) << n;
+// Long enough for every kernel's loop, at every length and alignment: the text comes back
+// as the bytes, and nothing around either buffer is touched.
+TEST_P(Base64Codec, RoundTripsEveryLengthAndAlignment) {
+    const Codec& codec = GetParam();
+    std::vector<unsigned char> bytes(700);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 131 + 7);
+    for (size_t offset = 0; offset < 4; ++offset) {
+        for (size_t n = 1; n + offset <= bytes.size(); ++n) {
+            const size_t length = Base64_OutputSize(true, n);
+            std::string text(length + offset + 1, kSentinel);
+            ASSERT_EQ(length, codec.encode(bytes.data() + offset, &text[offset], n));
+            ASSERT_EQ(kSentinel, text.back()) << n;
+            std::vector<unsigned char> back(n + offset + 1, kSentinel);
+            ASSERT_EQ(n, codec.decode(&text[offset], back.data() + offset, length));
+            ASSERT_TRUE(std::equal(bytes.begin() + offset, bytes.begin() + offset + n,
+                                   back.begin() + offset))
+                    << n << " bytes at offset " << offset;
+            ASSERT_EQ(kSentinel, back.back()) << n;
+        }
+    }
+}
+
+// Every byte value at every position of a long text decodes as the reference decodes it:
+// the alphabet to its values, everything else, the pad and high bytes among them, to 0.
+TEST_P(Base64Codec, DecodesEveryCharacterAtEveryPositionAsTheReference) {
+    const Codec& codec = GetParam();
+    for (int shift = 0; shift < 7; ++shift) {
+        std::string text(1024, 'A');
+        for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7 + shift);
+        for (unsigned long length = 4; length <= text.size(); length += 44) {
+            std::vector<unsigned char> expected(Base64_OutputSize(false, length) + 1, kSentinel);
+            std::vector<unsigned char> decoded(expected.size(), kSentinel);
+            const unsigned long count = base64::decodeWith(base64::scalarKernel(), text.data(),
+                                                           expected.data(), length);
+            ASSERT_EQ(count, codec.decode(text.data(), decoded.data(), length)) << length;
+            ASSERT_EQ(toHex(expected), toHex(decoded)) << "shift " << shift << ", " << length;
+        }
     }
 }
 

@@ -11,13 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "TestCodecs.h"
+
 namespace android {
 namespace {
 
-TEST(OpenSslDifferential, EncodeAndDecodeAgreeOnEveryLength) {
+class OpenSslDifferential : public testing::TestWithParam<Codec> {};
+
+INSTANTIATE_TEST_SUITE_P(AllKernels, OpenSslDifferential, testing::ValuesIn(allCodecs()),
+                         codecName);
+
+TEST_P(OpenSslDifferential, EncodeAndDecodeAgreeOnEveryLength) {
+    const Codec& codec = GetParam();
     std::mt19937 random(20261222);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (size_t n = 0; n <= 400; ++n) {
+    for (size_t n = 0; n <= 1000; ++n) {
         std::vector<unsigned char> bytes(n);
         std::generate(bytes.begin(), bytes.end(), [&] { return byte(random); });
 
@@ -28,7 +36,7 @@ TEST(OpenSslDifferential, EncodeAndDecodeAgreeOnEveryLength) {
         std::replace(reference.begin(), reference.end(), '=', '-');
 
         std::string text(Base64_OutputSize(true, n), '\0');
-        ASSERT_EQ(reference.size(), Base64_Encode(bytes.data(), text.data(), n)) << n;
+        ASSERT_EQ(reference.size(), codec.encode(bytes.data(), text.data(), n)) << n;
         ASSERT_EQ(reference, text) << n;
         if (n == 0) continue;
 
@@ -44,7 +52,7 @@ TEST(OpenSslDifferential, EncodeAndDecodeAgreeOnEveryLength) {
         ASSERT_EQ(bytes, expected) << n;
 
         std::vector<unsigned char> decoded(Base64_OutputSize(false, text.size()));
-        ASSERT_EQ(n, Base64_Decode(text.data(), decoded.data(), text.size())) << n;
+        ASSERT_EQ(n, codec.decode(text.data(), decoded.data(), text.size())) << n;
         decoded.resize(n);
         ASSERT_EQ(expected, decoded) << n;
     }

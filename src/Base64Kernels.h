@@ -1,0 +1,62 @@
+/*
+ * The codec's kernels: interchangeable implementations of the bulk of the work, behind one
+ * dispatch. Each kernel encodes and decodes whole groups from the start of a buffer and
+ * stops where it no longer can; the portable scalar code does the rest, and every kernel
+ * must produce exactly what the scalar kernel produces, byte for byte.
+ *
+ * The exports use activeKernel(); tests and benchmarks reach every kernel through
+ * supportedKernels() and the *With() functions.
+ */
+
+#pragma once
+
+#include <stddef.h>
+
+#include <vector>
+
+namespace android {
+namespace base64 {
+
+struct Kernel {
+    const char* name;
+
+    // Encodes whole 3-byte groups of the |length| bytes at |in|, from the first on, into 4
+    // characters each at |out|, while it can without reading past in + length. Returns how
+    // many bytes it encoded, a multiple of 3.
+    size_t (*encode)(const unsigned char* in, size_t length, char* out);
+
+    // Decodes whole 4-character groups, from the first of the |groups| at |in| on, into 3
+    // bytes each at |out|, which has room for 3 * groups + 1 bytes. Characters outside the
+    // alphabet, the pad among them, are worth 0. Returns how many groups it decoded.
+    size_t (*decode)(const char* in, size_t groups, unsigned char* out);
+};
+
+// The portable reference; always available.
+const Kernel& scalarKernel();
+
+// Every kernel that this build has and this CPU can run, the scalar one first.
+std::vector<const Kernel*> supportedKernels();
+
+// The vector kernels, or null where this build or this CPU has none. Each source compiles on
+// every architecture and holds code only for its own.
+const Kernel* ssse3Kernel();
+const Kernel* avx2Kernel();
+const Kernel* neonKernel();
+
+// The fastest of them, chosen once, at first use. The CPU's features do not change while
+// the process runs.
+const Kernel& activeKernel();
+
+// Below this many bytes (encoding) or characters (decoding) no vector kernel does any work,
+// so the scalar kernel is used without consulting the dispatch.
+inline constexpr size_t kBulkThreshold = 48;
+
+// The whole buffer codec on a given kernel: the same contract as Base64_Encode() and
+// Base64_Decode().
+unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* out,
+                         unsigned long length);
+unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* out,
+                         unsigned long length);
+
+}  // namespace base64
+}  // namespace android

@@ -1,0 +1,50 @@
+/*
+ * The 16-byte tables of the x86 vector kernels (SSSE3, and AVX2 with one copy per 128-bit
+ * lane), after Muła and Lemire, "Faster Base64 Encoding and Decoding using AVX2
+ * Instructions" (ACM Transactions on the Web, 2018).
+ */
+
+#pragma once
+
+#include <stdint.h>
+
+namespace android {
+namespace base64 {
+namespace x86 {
+
+// Encoding: 12 input bytes into four 32-bit slots, one group in each, as bytes 1, 0, 2, 1.
+// A multiply-high and a multiply-low then bring each 6-bit field to the bottom of a byte.
+alignas(16) inline constexpr int8_t kSpreadGroups[16] = {1, 0, 2, 1, 4,  3, 5,  4,
+                                                         7, 6, 8, 7, 10, 9, 11, 10};
+inline constexpr uint32_t kFieldsAC = 0x0fc0fc00, kMultiplyAC = 0x04000040;
+inline constexpr uint32_t kFieldsBD = 0x003f03f0, kMultiplyBD = 0x01000010;
+
+// Encoding: 6-bit values are reduced to a range index (0..51 -> 0, 52..61 -> 1..10,
+// 62 -> 11, 63 -> 12, then 0..25 -> 13), and each range's characters lie at this offset
+// from their values.
+alignas(16) inline constexpr int8_t kCharOffsets[16] = {
+        'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+        '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A',      0,        0};
+
+// Decoding: a character's low and high nibbles index these two tables, whose entries share
+// a bit exactly when the character is outside the alphabet (high bytes included).
+alignas(16) inline constexpr int8_t kLowNibbleClass[16] = {0x15, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                                           0x11, 0x11, 0x11, 0x11, 0x13, 0x1a,
+                                                           0x1b, 0x1b, 0x1b, 0x1a};
+alignas(16) inline constexpr int8_t kHighNibbleClass[16] = {0x10, 0x10, 0x01, 0x02, 0x04, 0x08,
+                                                            0x04, 0x08, 0x10, 0x10, 0x10, 0x10,
+                                                            0x10, 0x10, 0x10, 0x10};
+// Decoding: the offset from an alphabet character to its value, by high nibble; "/" shares
+// its nibble with "+" and takes index 1 instead.
+alignas(16) inline constexpr int8_t kValueOffsets[16] = {0, 16, 19, 4, -65, -65, -71, -71,
+                                                         0, 0,  0,  0, 0,   0,   0,   0};
+
+// Decoding: four values (a, b, c, d) into 12-bit pairs, then into one 24-bit group per
+// 32-bit slot, whose three bytes then go to the front, most significant first.
+inline constexpr uint32_t kMergePairs = 0x01400140, kMergeQuads = 0x00011000;
+alignas(16) inline constexpr int8_t kGatherBytes[16] = {2, 1,  0,  6,  5,  4,  10, 9,
+                                                        8, 14, 13, 12, -1, -1, -1, -1};
+
+}  // namespace x86
+}  // namespace base64
+}  // namespace android
