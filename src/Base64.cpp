@@ -24,13 +24,13 @@ unsigned long Base64_OutputSize(bool encode, unsigned long length) {
 // Small inputs never reach a vector kernel's loop, so they skip the dispatch as well.
 unsigned long Base64_Encode(const unsigned char* in, char* out, unsigned long length) {
     const base64::Kernel& kernel =
-            length < base64::kBulkThreshold ? base64::scalarKernel() : base64::activeKernel();
+            length < base64::kBulkThreshold ? base64::kScalarKernel : base64::activeKernel();
     return base64::encodeWith(kernel, in, out, length);
 }
 
 unsigned long Base64_Decode(const char* in, unsigned char* out, unsigned long length) {
     const base64::Kernel& kernel =
-            length < base64::kBulkThreshold ? base64::scalarKernel() : base64::activeKernel();
+            length < base64::kBulkThreshold ? base64::kScalarKernel : base64::activeKernel();
     return base64::decodeWith(kernel, in, out, length);
 }
 

@@ -32,6 +32,7 @@ struct Kernel {
 };
 
 // The portable reference; always available.
+extern const Kernel kScalarKernel;
 const Kernel& scalarKernel();
 
 // Every kernel that this build has and this CPU can run, the scalar one first.

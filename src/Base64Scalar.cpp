@@ -50,45 +50,77 @@ uint32_t placedGroup(const unsigned char* in) {
            kPlaced.at[3][in[3]];
 }
 
+// The same pairs, already in the upper half of a 32-bit word.
+constexpr std::array<uint32_t, 4096> kHighPairs = [] {
+    std::array<uint32_t, 4096> pairs{};
+    for (unsigned i = 0; i < 4096; ++i) pairs[i] = uint32_t{kPairs[i]} << 16;
+    return pairs;
+}();
+
+uint64_t charsOfSixBytes(const unsigned char* in) {
+    uint64_t word;
+    memcpy(&word, in, sizeof(word));
+    word = __builtin_bswap64(word);  // the first byte in the top bits
+    const uint32_t low = kPairs[word >> 52] | kHighPairs[(word >> 40) & 0xfff];
+    const uint32_t high = kPairs[(word >> 28) & 0xfff] | kHighPairs[(word >> 16) & 0xfff];
+    return low | uint64_t{high} << 32;
+}
+
+// Encodes the whole groups of [in, end), advancing |in| past them, and returns the end of
+// the characters written.
+char* encodeGroups(const unsigned char*& in, const unsigned char* end, char* out) {
+    // Six bytes into eight characters from each 8-byte load, whose last two bytes must
+    // exist; two such steps an iteration.
+    for (; end - in >= 14; in += 12, out += 16) {
+        const uint64_t chars[2] = {charsOfSixBytes(in), charsOfSixBytes(in + 6)};
+        memcpy(out, chars, sizeof(chars));
+    }
+    for (; end - in >= 3; in += 3, out += 4) {
+        const unsigned group = in[0] << 16 | in[1] << 8 | in[2];
+        const uint32_t chars = kPairs[group >> 12] | kHighPairs[group & 0xfff];
+        memcpy(out, &chars, sizeof(chars));
+    }
+    return out;
+}
+
 size_t encodeScalar(const unsigned char* in, size_t length, char* out) {
-    size_t done = 0;
-    // Six bytes a step from one 8-byte load; the two bytes past them must exist.
-    for (; length - done >= 8; done += 6, out += 8) {
-        uint64_t word;
-        memcpy(&word, in + done, sizeof(word));
-        word = __builtin_bswap64(word);  // the first byte in the top bits
-        const uint64_t chars = uint64_t{kPairs[(word >> 52) & 0xfff]} |
-                               uint64_t{kPairs[(word >> 40) & 0xfff]} << 16 |
-                               uint64_t{kPairs[(word >> 28) & 0xfff]} << 32 |
-                               uint64_t{kPairs[(word >> 16) & 0xfff]} << 48;
-        memcpy(out, &chars, sizeof(chars));
-    }
-    for (; length - done >= 3; done += 3, out += 4) {
-        const unsigned group = in[done] << 16 | in[done + 1] << 8 | in[done + 2];
-        const uint32_t chars = uint32_t{kPairs[group >> 12]} | uint32_t{kPairs[group & 0xfff]}
-                                                                       << 16;
-        memcpy(out, &chars, sizeof(chars));
-    }
-    return done;
+    const unsigned char* const start = in;
+    encodeGroups(in, start + length, out);
+    return in - start;
 }
 
 size_t decodeScalar(const char* text, size_t groups, unsigned char* out) {
     const auto* in = reinterpret_cast<const unsigned char*>(text);
+    size_t done = 0;
+    // Two groups an iteration, stored as 8 bytes: the 2 past their 6 must lie within the
+    // 3 * groups + 1 bytes of room.
+    for (; groups - done >= 3; done += 2, in += 8, out += 6) {
+        uint64_t chars;
+        memcpy(&chars, in, sizeof(chars));
+        const uint64_t first = kPlaced.at[0][chars & 0xff] | kPlaced.at[1][(chars >> 8) & 0xff] |
+                               kPlaced.at[2][(chars >> 16) & 0xff] |
+                               kPlaced.at[3][(chars >> 24) & 0xff];
+        const uint64_t second = kPlaced.at[0][(chars >> 32) & 0xff] |
+                                kPlaced.at[1][(chars >> 40) & 0xff] |
+                                kPlaced.at[2][(chars >> 48) & 0xff] | kPlaced.at[3][chars >> 56];
+        const uint64_t bytes = first | second << 24;
+        memcpy(out, &bytes, sizeof(bytes));
+    }
     // Each group stores four bytes; the fourth is the next group's first, or the spare
-    // byte that the caller provides after the last.
-    for (size_t i = 0; i < groups; ++i, in += 4, out += 3) {
+    // byte after the last.
+    for (; done < groups; ++done, in += 4, out += 3) {
         const uint32_t bytes = placedGroup(in);
         memcpy(out, &bytes, sizeof(bytes));
     }
-    return groups;
+    return done;
 }
-
-constexpr Kernel kScalar = {"scalar", encodeScalar, decodeScalar};
 
 }  // namespace
 
+const Kernel kScalarKernel = {"scalar", encodeScalar, decodeScalar};
+
 const Kernel& scalarKernel() {
-    return kScalar;
+    return kScalarKernel;
 }
 
 unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* out,
@@ -96,22 +128,26 @@ unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* ou
     const unsigned long textLength = encodedLength(length);
     if (out == nullptr || textLength == 0) return 0;
 
-    size_t done = kernel.encode(in, length, out);
-    done += encodeScalar(in + done, length - done, out + done / 3 * 4);
+    const unsigned char* const end = in + length;
+    // The scalar kernel's work is all done below, without an indirect call.
+    if (&kernel != &kScalarKernel) {
+        const size_t done = kernel.encode(in, length, out);
+        in += done;
+        out += done / 3 * 4;
+    }
+    out = encodeGroups(in, end, out);
     // The last one or two bytes: the missing ones count as zero, and each missing byte
     // turns one trailing character into the pad.
-    out += done / 3 * 4;
-    in += done;
-    if (length - done == 1) {
-        out[0] = kAlphabet[in[0] >> 2];
-        out[1] = kAlphabet[(in[0] & 0x03) << 4];
-        out[2] = kPad;
-        out[3] = kPad;
-    } else if (length - done == 2) {
-        out[0] = kAlphabet[in[0] >> 2];
-        out[1] = kAlphabet[(in[0] & 0x03) << 4 | in[1] >> 4];
-        out[2] = kAlphabet[(in[1] & 0x0f) << 2];
-        out[3] = kPad;
+    if (end - in == 1) {
+        const uint32_t chars = kPairs[in[0] << 4] | uint32_t{kPad} << 16 | uint32_t{kPad} << 24;
+        memcpy(out, &chars, sizeof(chars));
+    } else if (end - in == 2) {
+        const unsigned group = in[0] << 8 | in[1];
+        const uint32_t chars = kPairs[group >> 4] |
+                               uint32_t{static_cast<unsigned char>(kAlphabet[(group & 0x0f) << 2])}
+                                       << 16 |
+                               uint32_t{kPad} << 24;
+        memcpy(out, &chars, sizeof(chars));
     }
     return textLength;
 }
@@ -128,7 +164,7 @@ unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* ou
     // All groups but the last, which yields one byte less for each pad that shortens the
     // result, and which always writes its first byte: the spare byte the kernels may use.
     const size_t groups = length / 4 - 1;
-    size_t done = kernel.decode(in, groups, out);
+    size_t done = &kernel == &kScalarKernel ? 0 : kernel.decode(in, groups, out);
     done += decodeScalar(in + done * 4, groups - done, out + done * 3);
 
     const uint32_t last = placedGroup(reinterpret_cast<const unsigned char*>(in) + groups * 4);

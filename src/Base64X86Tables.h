@@ -16,6 +16,9 @@ namespace x86 {
 // A multiply-high and a multiply-low then bring each 6-bit field to the bottom of a byte.
 alignas(16) inline constexpr int8_t kSpreadGroups[16] = {1, 0, 2, 1, 4,  3, 5,  4,
                                                          7, 6, 8, 7, 10, 9, 11, 10};
+// The same, for a lane whose 12 bytes start at its byte 4.
+alignas(16) inline constexpr int8_t kSpreadGroupsAt4[16] = {5,  4,  6,  5,  8,  7,  9,  8,
+                                                            11, 10, 12, 11, 14, 13, 15, 14};
 inline constexpr uint32_t kFieldsAC = 0x0fc0fc00, kMultiplyAC = 0x04000040;
 inline constexpr uint32_t kFieldsBD = 0x003f03f0, kMultiplyBD = 0x01000010;
 

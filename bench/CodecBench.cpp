@@ -1,0 +1,162 @@
+// The codec's throughput in bytes of binary data per second, beside memcpy (the limit) and
+// two peers, OpenSSL's EVP_EncodeBlock/EVP_DecodeBlock and libb64, at 6 B to 16 MiB.
+// Every kernel runs forced in turn ("encode/avx2"), and the exports run with their own
+// dispatch ("encode/export"). bench/report.py turns the JSON output into a table and a plot.
+
+#include <quorvel_vendor.h>
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+extern "C" {
+#include <b64/cdecode.h>
+#include <b64/cencode.h>
+}
+
+#include <string.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Base64Kernels.h"
+
+namespace {
+
+const int64_t kSizes[] = {6, 512, 64 << 10, 1 << 20, 16 << 20};
+
+// The same random bytes, and their text, for every codec.
+struct Data {
+    std::vector<unsigned char> bytes;
+    std::string text;
+    std::vector<unsigned char> scratchBytes;
+    std::string scratchText;
+
+    explicit Data(size_t size) : bytes(size), scratchBytes(size + 16) {
+        std::mt19937_64 random(size);
+        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random());
+        text.resize(android::Base64_OutputSize(true, size));
+        android::Base64_Encode(bytes.data(), text.data(), size);
+        // Room for libb64's line breaks as well.
+        scratchText.resize(text.size() + text.size() / 64 + 16);
+    }
+};
+
+template <typename Run>
+void measure(benchmark::State& state, Run run) {
+    Data data(state.range(0));
+    for (auto _ : state) {
+        run(data);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void registerPair(const std::string& codec, void (*encode)(Data&), void (*decode)(Data&)) {
+    for (int64_t size : kSizes) {
+        benchmark::RegisterBenchmark(("encode/" + codec).c_str(), [encode](
+                                                                          benchmark::State& state) {
+            measure(state, encode);
+        })->Arg(size);
+        benchmark::RegisterBenchmark(("decode/" + codec).c_str(), [decode](
+                                                                          benchmark::State& state) {
+            measure(state, decode);
+        })->Arg(size);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerPair(
+            "memcpy", [](Data& d) { memcpy(d.scratchText.data(), d.bytes.data(), d.bytes.size()); },
+            [](Data& d) { memcpy(d.scratchBytes.data(), d.bytes.data(), d.bytes.size()); });
+    registerPair(
+            "export",
+            [](Data& d) {
+                benchmark::DoNotOptimize(android::Base64_Encode(
+                        d.bytes.data(), d.scratchText.data(), d.bytes.size()));
+            },
+            [](Data& d) {
+                benchmark::DoNotOptimize(android::Base64_Decode(
+                        d.text.data(), d.scratchBytes.data(), d.text.size()));
+            });
+    registerPair(
+            "openssl",
+            [](Data& d) {
+                benchmark::DoNotOptimize(
+                        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(d.scratchText.data()),
+                                        d.bytes.data(), static_cast<int>(d.bytes.size())));
+            },
+            [](Data& d) {
+                // OpenSSL needs its own pad; the text of whole groups (the bulk) is the same.
+                const size_t whole = d.bytes.size() / 3 * 4;
+                benchmark::DoNotOptimize(
+                        EVP_DecodeBlock(d.scratchBytes.data(),
+                                        reinterpret_cast<const unsigned char*>(d.text.data()),
+                                        static_cast<int>(whole)));
+            });
+    registerPair(
+            "libb64",
+            [](Data& d) {
+                base64_encodestate state;
+                base64_init_encodestate(&state);
+                char* out = d.scratchText.data();
+                out += base64_encode_block(reinterpret_cast<const char*>(d.bytes.data()),
+                                           static_cast<int>(d.bytes.size()), out, &state);
+                benchmark::DoNotOptimize(base64_encode_blockend(out, &state));
+            },
+            [](Data& d) {
+                base64_decodestate state;
+                base64_init_decodestate(&state);
+                benchmark::DoNotOptimize(base64_decode_block(
+                        d.text.data(), static_cast<int>(d.text.size()),
+                        reinterpret_cast<char*>(d.scratchBytes.data()), &state));
+            });
+    for (const android::base64::Kernel* kernel : android::base64::supportedKernels()) {
+        for (int64_t size : kSizes) {
+            benchmark::RegisterBenchmark(
+                    (std::string("encode/") + kernel->name).c_str(),
+                    [kernel](benchmark::State& state) {
+                        measure(state, [kernel](Data& d) {
+                            benchmark::DoNotOptimize(android::base64::encodeWith(
+                                    *kernel, d.bytes.data(), d.scratchText.data(), d.bytes.size()));
+                        });
+                    })
+                    ->Arg(size);
+            benchmark::RegisterBenchmark(
+                    (std::string("decode/") + kernel->name).c_str(),
+                    [kernel](benchmark::State& state) {
+                        measure(state, [kernel](Data& d) {
+                            benchmark::DoNotOptimize(android::base64::decodeWith(
+                                    *kernel, d.text.data(), d.scratchBytes.data(), d.text.size()));
+                        });
+                    })
+                    ->Arg(size);
+        }
+    }
+    // The smallest calls: a 6-byte encode and an 8-character decode through the exports.
+    benchmark::RegisterBenchmark("small/encode-6-bytes", [](benchmark::State& state) {
+        const unsigned char bytes[6] = {1, 2, 3, 4, 5, 6};
+        char text[8];
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(bytes);
+            benchmark::DoNotOptimize(android::Base64_Encode(bytes, text, 6));
+            benchmark::ClobberMemory();
+        }
+    });
+    benchmark::RegisterBenchmark("small/decode-8-chars", [](benchmark::State& state) {
+        const char text[] = "QUJDREVG";
+        unsigned char bytes[6];
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(text);
+            benchmark::DoNotOptimize(android::Base64_Decode(text, bytes, 8));
+            benchmark::ClobberMemory();
+        }
+    });
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
