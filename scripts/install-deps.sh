@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the given jobs need and that are missing.
-#   scripts/install-deps.sh build|demo|test ...
+#   scripts/install-deps.sh build|demo|bench|test ...
 # As root it runs apt-get; otherwise it names what is missing and fails.
 set -euo pipefail
 
@@ -9,10 +9,13 @@ for job in "$@"; do
     case "$job" in
         build) ;;
         demo) packages+=(bubblewrap) ;;
+        bench)
+            packages+=(libbenchmark-dev libssl-dev libb64-dev bubblewrap gnuplot-nox python3)
+            ;;
         test)
-            packages+=(googletest libssl-dev libbenchmark-dev bubblewrap clang libclang-rt-14-dev
-                       android-libutils-dev android-liblog-dev mini-soong blueprint-tools
-                       g++-aarch64-linux-gnu qemu-user)
+            packages+=(googletest libssl-dev libbenchmark-dev libb64-dev bubblewrap
+                       clang libclang-rt-14-dev android-libutils-dev android-liblog-dev
+                       mini-soong blueprint-tools g++-aarch64-linux-gnu qemu-user)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
     esac

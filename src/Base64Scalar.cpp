@@ -95,15 +95,7 @@ size_t decodeScalar(const char* text, size_t groups, unsigned char* out) {
     // Two groups an iteration, stored as 8 bytes: the 2 past their 6 must lie within the
     // 3 * groups + 1 bytes of room.
     for (; groups - done >= 3; done += 2, in += 8, out += 6) {
-        uint64_t chars;
-        memcpy(&chars, in, sizeof(chars));
-        const uint64_t first = kPlaced.at[0][chars & 0xff] | kPlaced.at[1][(chars >> 8) & 0xff] |
-                               kPlaced.at[2][(chars >> 16) & 0xff] |
-                               kPlaced.at[3][(chars >> 24) & 0xff];
-        const uint64_t second = kPlaced.at[0][(chars >> 32) & 0xff] |
-                                kPlaced.at[1][(chars >> 40) & 0xff] |
-                                kPlaced.at[2][(chars >> 48) & 0xff] | kPlaced.at[3][chars >> 56];
-        const uint64_t bytes = first | second << 24;
+        const uint64_t bytes = placedGroup(in) | uint64_t{placedGroup(in + 4)} << 24;
         memcpy(out, &bytes, sizeof(bytes));
     }
     // Each group stores four bytes; the fourth is the next group's first, or the spare
