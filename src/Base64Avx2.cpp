@@ -37,42 +37,41 @@ QUORVEL_AVX2 __m256i encodeGroups(__m256i groups, __m256i charOffsets) {
                                                broadcast(kMultiplyAC)),
                             _mm256_mullo_epi16(_mm256_and_si256(groups, broadcast(kFieldsBD)),
                                                broadcast(kMultiplyBD)));
-    __m256i range = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
-    const __m256i upper = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), values);
-    range = _mm256_or_si256(range, _mm256_and_si256(upper, _mm256_set1_epi8(13)));
+    // Subtracting the all-ones of the compare adds one.
+    const __m256i range =
+            _mm256_sub_epi8(_mm256_subs_epu8(values, _mm256_set1_epi8(kRangeBase)),
+                            _mm256_cmpgt_epi8(values, _mm256_set1_epi8(kLastCapital)));
     return _mm256_add_epi8(_mm256_shuffle_epi8(charOffsets, range), values);
 }
 
 QUORVEL_AVX2 size_t encodeAvx2(const unsigned char* in, size_t length, char* out) {
     using namespace x86;
-    const __m256i charOffsets = table(kCharOffsets);
-    size_t done = 0;
     if (length < 28) return 0;
+    const __m256i charOffsets = table(kCharOffsets);
+    const auto store = [](char* to, __m256i chars) QUORVEL_AVX2 {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), chars);
+    };
     // The first step loads its lanes separately, as nothing may be read before |in|.
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12));
-    const __m256i first = _mm256_shuffle_epi8(
-            _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), table(kSpreadGroups));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), encodeGroups(first, charOffsets));
-    done = 24;
+    const __m256i lanes = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12)), 1);
+    store(out, encodeGroups(_mm256_shuffle_epi8(lanes, table(kSpreadGroups)), charOffsets));
+    size_t done = 24;
     out += 32;
+
     // Then one load 4 bytes early, so that each lane holds its 12 bytes (from its byte 4 in
     // the low lane, from byte 0 in the high one); the last 4 bytes are read and unused.
     const __m256i spread = _mm256_setr_m128i(table128(kSpreadGroupsAt4), table128(kSpreadGroups));
-    // Two steps an iteration keep more work in flight.
-    for (; length - done >= 52; done += 48, out += 64) {
-        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done - 4));
-        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done + 20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                            encodeGroups(_mm256_shuffle_epi8(first, spread), charOffsets));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
-                            encodeGroups(_mm256_shuffle_epi8(second, spread), charOffsets));
+    const auto step = [&](size_t at) QUORVEL_AVX2 {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at - 4));
+        return encodeGroups(_mm256_shuffle_epi8(bytes, spread), charOffsets);
+    };
+    // Four steps an iteration keep more work in flight.
+    for (; length - done >= 100; done += 96, out += 128) {
+        const __m256i chars[4] = {step(done), step(done + 24), step(done + 48), step(done + 72)};
+        for (int i = 0; i < 4; ++i) store(out + 32 * i, chars[i]);
     }
-    for (; length - done >= 28; done += 24, out += 32) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done - 4));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                            encodeGroups(_mm256_shuffle_epi8(bytes, spread), charOffsets));
-    }
+    for (; length - done >= 28; done += 24, out += 32) store(out, step(done));
     return done;
 }
 

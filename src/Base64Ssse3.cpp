@@ -38,9 +38,9 @@ QUORVEL_SSSE3 size_t encodeSsse3(const unsigned char* in, size_t length, char* o
                                              broadcast(kMultiplyAC)),
                              _mm_mullo_epi16(_mm_and_si128(groups, broadcast(kFieldsBD)),
                                              broadcast(kMultiplyBD)));
-        __m128i range = _mm_subs_epu8(values, _mm_set1_epi8(51));
-        const __m128i upper = _mm_cmpgt_epi8(_mm_set1_epi8(26), values);
-        range = _mm_or_si128(range, _mm_and_si128(upper, _mm_set1_epi8(13)));
+        // Subtracting the all-ones of the compare adds one.
+        const __m128i range = _mm_sub_epi8(_mm_subs_epu8(values, _mm_set1_epi8(kRangeBase)),
+                                           _mm_cmpgt_epi8(values, _mm_set1_epi8(kLastCapital)));
         const __m128i chars = _mm_add_epi8(_mm_shuffle_epi8(charOffsets, range), values);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
     }

@@ -22,12 +22,13 @@ alignas(16) inline constexpr int8_t kSpreadGroupsAt4[16] = {5,  4,  6,  5,  8,  
 inline constexpr uint32_t kFieldsAC = 0x0fc0fc00, kMultiplyAC = 0x04000040;
 inline constexpr uint32_t kFieldsBD = 0x003f03f0, kMultiplyBD = 0x01000010;
 
-// Encoding: 6-bit values are reduced to a range index (0..51 -> 0, 52..61 -> 1..10,
-// 62 -> 11, 63 -> 12, then 0..25 -> 13), and each range's characters lie at this offset
-// from their values.
+// Encoding: 6-bit values are reduced to a range index (a saturating subtract of 51 gives
+// 0..51 -> 0, 52..61 -> 1..10, 62 -> 11, 63 -> 12; then one more for 26 and up), and each
+// range's characters lie at this offset from their values.
+inline constexpr int8_t kRangeBase = 51, kLastCapital = 25;
 alignas(16) inline constexpr int8_t kCharOffsets[16] = {
-        'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-        '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A',      0,        0};
+        'A',      'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+        '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 0,        0};
 
 // Decoding: a character's low and high nibbles index these two tables, whose entries share
 // a bit exactly when the character is outside the alphabet (high bytes included).
