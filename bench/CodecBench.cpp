@@ -70,7 +70,9 @@ void registerPair(const std::string& codec, void (*encode)(Data&), void (*decode
 int main(int argc, char** argv) {
     registerPair(
             "memcpy", [](Data& d) { memcpy(d.scratchText.data(), d.bytes.data(), d.bytes.size()); },
-            [](Data& d) { memcpy(d.scratchBytes.data(), d.bytes.data(), d.bytes.size()); });
+            // From the text's buffer: the bytes' own lies 4 KiB-aliased with the scratch
+            // buffer allocated right after it, which slows memcpy down for no reason of ours.
+            [](Data& d) { memcpy(d.scratchBytes.data(), d.text.data(), d.bytes.size()); });
     registerPair(
             "export",
             [](Data& d) {
