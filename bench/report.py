@@ -93,7 +93,7 @@ def plot(results, path, title):
             "set terminal png size 1400,560",
             f"set output '{os.path.abspath(path)}'",
             "set multiplot layout 1,2 title '" + title.replace("'", "") + "'",
-            "set logscale x 2", "set logscale y 10", "set grid",
+            "set logscale x 2", "set logscale y 10", "set grid", "set xrange [4:32000000]",
             "set xlabel 'bytes of binary data'", "set ylabel 'GB/s'", "set key left top",
             "set xtics (" + ", ".join(f"'{size_label(s)}' {s}" for s in sizes(results)) + ")",
         ]

@@ -137,16 +137,4 @@ const Kernel* avx2Kernel() {
 }  // namespace base64
 }  // namespace android
 
-#else
-
-namespace android {
-namespace base64 {
-
-const Kernel* avx2Kernel() {
-    return nullptr;
-}
-
-}  // namespace base64
-}  // namespace android
-
 #endif

@@ -38,11 +38,14 @@ const Kernel& scalarKernel();
 // Every kernel that this build has and this CPU can run, the scalar one first.
 std::vector<const Kernel*> supportedKernels();
 
-// The vector kernels, or null where this build or this CPU has none. Each source compiles on
-// every architecture and holds code only for its own.
+// The vector kernels of this architecture, or null where the CPU lacks what they need.
+// Each source compiles on every architecture and holds code only for its own.
+#if defined(__x86_64__)
 const Kernel* ssse3Kernel();
 const Kernel* avx2Kernel();
+#elif defined(__aarch64__)
 const Kernel* neonKernel();
+#endif
 
 // The fastest of them, chosen once, at first use. The CPU's features do not change while
 // the process runs.

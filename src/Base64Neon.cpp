@@ -72,16 +72,4 @@ const Kernel* neonKernel() {
 }  // namespace base64
 }  // namespace android
 
-#else
-
-namespace android {
-namespace base64 {
-
-const Kernel* neonKernel() {
-    return nullptr;
-}
-
-}  // namespace base64
-}  // namespace android
-
 #endif

@@ -86,16 +86,4 @@ const Kernel* ssse3Kernel() {
 }  // namespace base64
 }  // namespace android
 
-#else
-
-namespace android {
-namespace base64 {
-
-const Kernel* ssse3Kernel() {
-    return nullptr;
-}
-
-}  // namespace base64
-}  // namespace android
-
 #endif
