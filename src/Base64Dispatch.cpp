@@ -2,22 +2,22 @@
 
 #include "Base64Kernels.h"
 
-#include <algorithm>
-
 namespace android {
 namespace base64 {
 namespace {
 
 // This architecture's vector kernels that this CPU can run, fastest first.
 std::vector<const Kernel*> vectorKernels() {
-#if defined(__x86_64__)
-    std::vector<const Kernel*> kernels = {avx2Kernel(), ssse3Kernel()};
-#elif defined(__aarch64__)
-    std::vector<const Kernel*> kernels = {neonKernel()};
-#else
     std::vector<const Kernel*> kernels;
+    const auto add = [&kernels](const Kernel* kernel) {
+        if (kernel != nullptr) kernels.push_back(kernel);
+    };
+#if defined(__x86_64__)
+    add(avx2Kernel());
+    add(ssse3Kernel());
+#elif defined(__aarch64__)
+    add(neonKernel());
 #endif
-    kernels.erase(std::remove(kernels.begin(), kernels.end(), nullptr), kernels.end());
     return kernels;
 }
 
