@@ -15,7 +15,8 @@ for job in "$@"; do
         test)
             packages+=(googletest libssl-dev libbenchmark-dev libb64-dev bubblewrap
                        clang libclang-rt-14-dev android-libutils-dev android-liblog-dev
-                       mini-soong blueprint-tools g++-aarch64-linux-gnu qemu-user)
+                       mini-soong blueprint-tools g++-aarch64-linux-gnu libc6-dev-arm64-cross
+                       qemu-user)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
     esac
@@ -36,4 +37,4 @@ fi
 echo "Installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt-get install -y -qq "${missing[@]}" >/dev/null
