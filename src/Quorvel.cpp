@@ -36,11 +36,15 @@ const String8 kDumpFileListKey("ZEP_GET_AUDIO_DUMP_FILE_LIST");
 const String8 kDumpFileContentKey("ZEP_GET_AUDIO_DUMP_FILE_CONTENT");
 const String8 kDumpFileDeleteKey("ZEP_DEL_AUDIO_DUMP_FILE");
 
+bool isDotOrDotDot(const char* name) {
+    return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+}
+
 // Names come from the host-side tool: only a single path component may reach the file
 // system, so that no request leaves the dump directory.
 bool isSingleComponent(const char* name) {
-    return name != nullptr && name[0] != '\0' && strcmp(name, ".") != 0 &&
-           strcmp(name, "..") != 0 && strchr(name, '/') == nullptr;
+    return name != nullptr && name[0] != '\0' && !isDotOrDotDot(name) &&
+           strchr(name, '/') == nullptr;
 }
 
 // What scandir() hands out, released on every path. On a failed scan it holds nothing.
@@ -69,10 +73,6 @@ class ScanResult {
     dirent** mEntries = nullptr;
     int mCount = 0;
 };
-
-bool isDotOrDotDot(const char* name) {
-    return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
-}
 
 // Closes on every path but the one that checks close() itself.
 class UniqueFd {
