@@ -9,11 +9,12 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh build bench
 cmake --workflow --preset bench
-# One core, five repetitions, medians: this keeps a shared machine's noise down.
+# One core, seven repetitions in random order, medians: a shared machine's noise then falls
+# on every codec alike instead of on whichever ran during it.
 cpu=$(( $(nproc) - 1 ))
-taskset -c "$cpu" build/bench/bench/codec_bench --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_out=build/bench/codec.json \
-    --benchmark_out_format=json "$@"
+taskset -c "$cpu" build/bench/bench/codec_bench --benchmark_repetitions=7 \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_out=build/bench/codec.json --benchmark_out_format=json "$@"
 bench/report.py build/bench/codec.json --plot bench/codec-throughput.png | tee build/bench/codec.md
 tests/dump-sandbox.sh taskset -c "$cpu" build/bench/bench/dump_service_bench \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
