@@ -52,7 +52,9 @@ void measure(benchmark::State& state, Run run) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void registerPair(const std::string& codec, void (*encode)(Data&), void (*decode)(Data&)) {
+// Registers "encode/CODEC" and "decode/CODEC" at every size.
+template <typename Encode, typename Decode>
+void registerPair(const std::string& codec, Encode encode, Decode decode) {
     for (int64_t size : kSizes) {
         benchmark::RegisterBenchmark(("encode/" + codec).c_str(), [encode](
                                                                           benchmark::State& state) {
@@ -116,26 +118,16 @@ int main(int argc, char** argv) {
                         reinterpret_cast<char*>(d.scratchBytes.data()), &state));
             });
     for (const android::base64::Kernel* kernel : android::base64::supportedKernels()) {
-        for (int64_t size : kSizes) {
-            benchmark::RegisterBenchmark(
-                    (std::string("encode/") + kernel->name).c_str(),
-                    [kernel](benchmark::State& state) {
-                        measure(state, [kernel](Data& d) {
-                            benchmark::DoNotOptimize(android::base64::encodeWith(
-                                    *kernel, d.bytes.data(), d.scratchText.data(), d.bytes.size()));
-                        });
-                    })
-                    ->Arg(size);
-            benchmark::RegisterBenchmark(
-                    (std::string("decode/") + kernel->name).c_str(),
-                    [kernel](benchmark::State& state) {
-                        measure(state, [kernel](Data& d) {
-                            benchmark::DoNotOptimize(android::base64::decodeWith(
-                                    *kernel, d.text.data(), d.scratchBytes.data(), d.text.size()));
-                        });
-                    })
-                    ->Arg(size);
-        }
+        registerPair(
+                kernel->name,
+                [kernel](Data& d) {
+                    benchmark::DoNotOptimize(android::base64::encodeWith(
+                            *kernel, d.bytes.data(), d.scratchText.data(), d.bytes.size()));
+                },
+                [kernel](Data& d) {
+                    benchmark::DoNotOptimize(android::base64::decodeWith(
+                            *kernel, d.text.data(), d.scratchBytes.data(), d.text.size()));
+                });
     }
     // The smallest calls: a 6-byte encode and an 8-character decode through the exports.
     benchmark::RegisterBenchmark("small/encode-6-bytes", [](benchmark::State& state) {
