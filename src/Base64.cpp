@@ -21,7 +21,7 @@ unsigned long Base64_OutputSize(bool encode, unsigned long length) {
     return encode ? base64::encodedLength(length) : base64::decodedCapacity(length);
 }
 
-// Small inputs never reach a vector kernel's loop, so they skip the dispatch as well.
+// Small inputs go straight to the scalar kernel, without consulting the dispatch.
 unsigned long Base64_Encode(const unsigned char* in, char* out, unsigned long length) {
     const base64::Kernel& kernel =
             length < base64::kBulkThreshold ? base64::kScalarKernel : base64::activeKernel();

@@ -51,8 +51,9 @@ const Kernel* neonKernel();
 // the process runs.
 const Kernel& activeKernel();
 
-// Below this many bytes (encoding) or characters (decoding) no vector kernel does any work,
-// so the scalar kernel is used without consulting the dispatch.
+// Below this many bytes (encoding) or characters (decoding) a vector kernel would do one or
+// two steps at most, too few to be worth consulting the dispatch: the scalar kernel does it
+// all. The results are the same either way.
 inline constexpr size_t kBulkThreshold = 48;
 
 // The whole buffer codec on a given kernel: the same contract as Base64_Encode() and
