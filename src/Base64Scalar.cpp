@@ -57,36 +57,44 @@ constexpr std::array<uint32_t, 4096> kHighPairs = [] {
     return pairs;
 }();
 
+// A group's 24 bits, its first byte at the top, into its four characters.
+uint32_t charsOfGroup(unsigned group) {
+    return kPairs[group >> 12] | kHighPairs[group & 0xfff];
+}
+
 uint64_t charsOfSixBytes(const unsigned char* in) {
     uint64_t word;
     memcpy(&word, in, sizeof(word));
     word = __builtin_bswap64(word);  // the first byte in the top bits
-    const uint32_t low = kPairs[word >> 52] | kHighPairs[(word >> 40) & 0xfff];
-    const uint32_t high = kPairs[(word >> 28) & 0xfff] | kHighPairs[(word >> 16) & 0xfff];
-    return low | uint64_t{high} << 32;
+    return charsOfGroup(word >> 40) | uint64_t{charsOfGroup((word >> 16) & 0xffffff)} << 32;
 }
 
-// Encodes the whole groups of [in, end), advancing |in| past them, and returns the end of
-// the characters written.
-char* encodeGroups(const unsigned char*& in, const unsigned char* end, char* out) {
+// Returned by value rather than through a reference argument, so that both pointers stay in
+// registers across the loops below.
+struct Position {
+    const unsigned char* in;
+    char* out;
+};
+
+// Encodes the whole groups of [in, end) and returns where it stopped in both buffers.
+inline Position encodeGroups(const unsigned char* in, const unsigned char* end, char* out) {
     // Six bytes into eight characters from each 8-byte load, whose last two bytes must
     // exist; two such steps an iteration.
     for (; end - in >= 14; in += 12, out += 16) {
-        const uint64_t chars[2] = {charsOfSixBytes(in), charsOfSixBytes(in + 6)};
-        memcpy(out, chars, sizeof(chars));
+        for (int step = 0; step < 2; ++step) {
+            const uint64_t chars = charsOfSixBytes(in + 6 * step);
+            memcpy(out + 8 * step, &chars, sizeof(chars));
+        }
     }
     for (; end - in >= 3; in += 3, out += 4) {
-        const unsigned group = in[0] << 16 | in[1] << 8 | in[2];
-        const uint32_t chars = kPairs[group >> 12] | kHighPairs[group & 0xfff];
+        const uint32_t chars = charsOfGroup(in[0] << 16 | in[1] << 8 | in[2]);
         memcpy(out, &chars, sizeof(chars));
     }
-    return out;
+    return {in, out};
 }
 
 size_t encodeScalar(const unsigned char* in, size_t length, char* out) {
-    const unsigned char* const start = in;
-    encodeGroups(in, start + length, out);
-    return in - start;
+    return encodeGroups(in, in + length, out).in - in;
 }
 
 size_t decodeScalar(const char* text, size_t groups, unsigned char* out) {
@@ -127,7 +135,9 @@ unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* ou
         in += done;
         out += done / 3 * 4;
     }
-    out = encodeGroups(in, end, out);
+    const Position rest = encodeGroups(in, end, out);
+    in = rest.in;
+    out = rest.out;
     // The last one or two bytes: the missing ones count as zero, and each missing byte
     // turns one trailing character into the pad.
     if (end - in == 1) {
