@@ -50,6 +50,17 @@ uint32_t placedGroup(const unsigned char* in) {
            kPlaced.at[3][in[3]];
 }
 
+// Two groups' six bytes, from one 8-byte load of their characters (in memory order).
+uint64_t placedGroupPair(const unsigned char* in) {
+    uint64_t chars;
+    memcpy(&chars, in, sizeof(chars));
+    const auto group = [](uint32_t four) {
+        return kPlaced.at[0][four & 0xff] | kPlaced.at[1][(four >> 8) & 0xff] |
+               kPlaced.at[2][(four >> 16) & 0xff] | kPlaced.at[3][four >> 24];
+    };
+    return group(static_cast<uint32_t>(chars)) | uint64_t{group(chars >> 32)} << 24;
+}
+
 // The same pairs, already in the upper half of a 32-bit word.
 constexpr std::array<uint32_t, 4096> kHighPairs = [] {
     std::array<uint32_t, 4096> pairs{};
@@ -100,11 +111,13 @@ size_t encodeScalar(const unsigned char* in, size_t length, char* out) {
 size_t decodeScalar(const char* text, size_t groups, unsigned char* out) {
     const auto* in = reinterpret_cast<const unsigned char*>(text);
     size_t done = 0;
-    // Two groups an iteration, stored as 8 bytes: the 2 past their 6 must lie within the
-    // 3 * groups + 1 bytes of room.
-    for (; groups - done >= 3; done += 2, in += 8, out += 6) {
-        const uint64_t bytes = placedGroup(in) | uint64_t{placedGroup(in + 4)} << 24;
-        memcpy(out, &bytes, sizeof(bytes));
+    // Four groups an iteration, from two 8-byte loads (fewer loads than one per character)
+    // and stored as two 8 bytes, the second 6 bytes on: the 2 past their 12 must lie within
+    // the 3 * groups + 1 bytes of room.
+    for (; groups - done >= 5; done += 4, in += 16, out += 12) {
+        const uint64_t first = placedGroupPair(in), second = placedGroupPair(in + 8);
+        memcpy(out, &first, sizeof(first));
+        memcpy(out + 6, &second, sizeof(second));
     }
     // Each group stores four bytes; the fourth is the next group's first, or the spare
     // byte after the last.
