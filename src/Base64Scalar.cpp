@@ -45,20 +45,23 @@ constexpr DecodeTables kPlaced = [] {
     return tables;
 }();
 
-uint32_t placedGroup(const unsigned char* in) {
-    return kPlaced.at[0][in[0]] | kPlaced.at[1][in[1]] | kPlaced.at[2][in[2]] |
-           kPlaced.at[3][in[3]];
+// A group's bytes from its four characters, taken in memory order from a little-endian word.
+inline uint32_t placedChars(uint32_t four) {
+    return kPlaced.at[0][four & 0xff] | kPlaced.at[1][(four >> 8) & 0xff] |
+           kPlaced.at[2][(four >> 16) & 0xff] | kPlaced.at[3][four >> 24];
 }
 
-// Two groups' six bytes, from one 8-byte load of their characters (in memory order).
-uint64_t placedGroupPair(const unsigned char* in) {
-    uint64_t chars;
-    memcpy(&chars, in, sizeof(chars));
-    const auto group = [](uint32_t four) {
-        return kPlaced.at[0][four & 0xff] | kPlaced.at[1][(four >> 8) & 0xff] |
-               kPlaced.at[2][(four >> 16) & 0xff] | kPlaced.at[3][four >> 24];
-    };
-    return group(static_cast<uint32_t>(chars)) | uint64_t{group(chars >> 32)} << 24;
+uint32_t placedGroup(const unsigned char* in) {
+    uint32_t four;
+    memcpy(&four, in, sizeof(four));
+    return placedChars(four);
+}
+
+// Two groups' six bytes, from one 8-byte load of their characters.
+inline uint64_t placedGroupPair(const unsigned char* in) {
+    uint64_t eight;
+    memcpy(&eight, in, sizeof(eight));
+    return placedChars(static_cast<uint32_t>(eight)) | uint64_t{placedChars(eight >> 32)} << 24;
 }
 
 // The same pairs, already in the upper half of a 32-bit word.
