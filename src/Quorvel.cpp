@@ -41,10 +41,15 @@ bool isDotOrDotDot(const char* name) {
 }
 
 // Names come from the host-side tool: only a single path component may reach the file
-// system, so that no request leaves the dump directory.
-bool isSingleComponent(const char* name) {
-    return name != nullptr && name[0] != '\0' && !isDotOrDotDot(name) &&
-           strchr(name, '/') == nullptr;
+// system, so that no request leaves the dump directory. A refusal is logged on behalf of
+// |caller|.
+bool acceptFileName(const char* caller, const char* name) {
+    if (name != nullptr && name[0] != '\0' && !isDotOrDotDot(name) &&
+        strchr(name, '/') == nullptr) {
+        return true;
+    }
+    ALOGW("%s(), refused file name, not a single path component\n", caller);
+    return false;
 }
 
 // What scandir() hands out, released on every path. On a failed scan it holds nothing.
@@ -164,10 +169,7 @@ unsigned long readAudioHalDumpFileContent(char* fileName, unsigned char** outDat
         return 0;
     }
     *outData = nullptr;
-    if (!isSingleComponent(fileName)) {
-        ALOGW("%s(), refused file name, not a single path component\n", kName);
-        return 0;
-    }
+    if (!acceptFileName(kName, fileName)) return 0;
 
     String8 filePath(kDumpDir);
     filePath.append(fileName);
@@ -227,10 +229,7 @@ unsigned long readAudioHalDumpFileContent(char* fileName, unsigned char** outDat
 
 int delAudioHalDumpFile(const char* fileName) {
     static constexpr char kName[] = "delAudioHalDumpFile";
-    if (!isSingleComponent(fileName)) {
-        ALOGW("%s(), refused file name, not a single path component\n", kName);
-        return 1;
-    }
+    if (!acceptFileName(kName, fileName)) return 1;
     String8 filePath(kDumpDir);
     filePath.append("/");
     filePath.append(fileName);
