@@ -6,33 +6,37 @@ namespace android {
 namespace base64 {
 namespace {
 
-// This architecture's vector kernels that this CPU can run, fastest first.
-std::vector<const Kernel*> vectorKernels() {
-    std::vector<const Kernel*> kernels;
-    const auto add = [&kernels](const Kernel* kernel) {
-        if (kernel != nullptr) kernels.push_back(kernel);
-    };
+// The fastest vector kernel of this architecture that this CPU can run, or null. It
+// allocates nothing, so that the first call of an export cannot fail on memory.
+const Kernel* fastestVectorKernel() {
 #if defined(__x86_64__)
-    add(avx2Kernel());
-    add(ssse3Kernel());
+    if (const Kernel* kernel = avx2Kernel()) return kernel;
+    return ssse3Kernel();
 #elif defined(__aarch64__)
-    add(neonKernel());
+    return neonKernel();
+#else
+    return nullptr;
 #endif
-    return kernels;
 }
 
 }  // namespace
 
 std::vector<const Kernel*> supportedKernels() {
-    std::vector<const Kernel*> kernels = vectorKernels();
-    kernels.insert(kernels.begin(), &scalarKernel());
+    std::vector<const Kernel*> kernels = {&scalarKernel()};
+#if defined(__x86_64__)
+    for (const Kernel* kernel : {avx2Kernel(), ssse3Kernel()}) {
+        if (kernel != nullptr) kernels.push_back(kernel);
+    }
+#elif defined(__aarch64__)
+    kernels.push_back(neonKernel());
+#endif
     return kernels;
 }
 
 const Kernel& activeKernel() {
     static const Kernel& chosen = []() -> const Kernel& {
-        const std::vector<const Kernel*> kernels = vectorKernels();
-        return kernels.empty() ? scalarKernel() : *kernels.front();
+        const Kernel* fastest = fastestVectorKernel();
+        return fastest != nullptr ? *fastest : scalarKernel();
     }();
     return chosen;
 }
