@@ -1,0 +1,3 @@
+package main
+
+func checkBrokenCopies(bp []byte, opts options) bool { return true }

@@ -1,0 +1,415 @@
+// Command soong-check runs the real Soong's cc rules over Android.bp, as a device tree would,
+// and fails unless the file is accepted, builds the same sources as CMake, installs where a
+// vendor library and its tests belong, and compiles the library with the flags that
+// cmake/soong-device-flags.txt lists. It does it for an arm64+arm and an x86_64+x86 device,
+// with stub modules standing in for the rest of the platform, and then proves on broken
+// copies of the file that each of these faults is caught.
+//
+//	soong-check -source-dir DIR -cmake-sources "src/a.cpp;src/b.cpp" -device-flags FILE
+package main
+
+import (
+	"bytes"
+	"flag"
+	"fmt"
+	"io/fs"
+	"os"
+	"path/filepath"
+	"reflect"
+	"sort"
+	"strings"
+	"unsafe"
+
+	"android/soong/android"
+	"android/soong/cc"
+	"github.com/google/blueprint"
+	"github.com/google/blueprint/proptools"
+)
+
+const libraryName = "libquorvel_vendor"
+
+type device struct {
+	name    string
+	targets []android.Target
+}
+
+func deviceTarget(arch android.ArchType, variant string, abi string) android.Target {
+	return android.Target{Os: android.Android,
+		Arch: android.Arch{ArchType: arch, ArchVariant: variant, Abi: []string{abi}}}
+}
+
+// The primary and the 32-bit secondary architecture of the two kinds of device, with the arch
+// variants that the generic aosp_arm64 and aosp_x86_64 products use.
+var devices = []device{
+	{"arm64+arm", []android.Target{deviceTarget(android.Arm64, "armv8-a", "arm64-v8a"),
+		deviceTarget(android.Arm, "armv7-a-neon", "armeabi-v7a")}},
+	{"x86_64+x86", []android.Target{deviceTarget(android.X86_64, "", "x86_64"),
+		deviceTarget(android.X86, "x86_64", "x86")}},
+}
+
+type options struct {
+	tree         map[string][]byte // the source tree, by path relative to its root
+	cmakeSources []string
+	deviceFlags  []string
+}
+
+func main() {
+	sourceDir := flag.String("source-dir", "", "the source tree that holds Android.bp")
+	cmakeSources := flag.String("cmake-sources", "",
+		"the library's sources as CMake builds them, ';'-separated, relative to the tree")
+	deviceFlags := flag.String("device-flags", "", "the list of flags Soong must give the library")
+	flag.Parse()
+	if *sourceDir == "" || *cmakeSources == "" || *deviceFlags == "" {
+		flag.Usage()
+		os.Exit(2)
+	}
+
+	tree, err := readTree(*sourceDir)
+	if err != nil {
+		fatal(err)
+	}
+	flags, err := readFlagList(*deviceFlags)
+	if err != nil {
+		fatal(err)
+	}
+	opts := options{tree: tree, cmakeSources: strings.Split(*cmakeSources, ";"), deviceFlags: flags}
+
+	failed := false
+	for _, dev := range devices {
+		summary, errs := check(tree["Android.bp"], nil, dev, opts)
+		if len(errs) > 0 {
+			failed = true
+			fmt.Printf("%s: Android.bp is refused:\n", dev.name)
+			for _, err := range errs {
+				fmt.Printf("  %v\n", err)
+			}
+			continue
+		}
+		fmt.Printf("%s: Android.bp is accepted\n", dev.name)
+		for _, line := range summary {
+			fmt.Printf("  %s\n", line)
+		}
+	}
+	if failed {
+		os.Exit(1)
+	}
+	if !checkBrokenCopies(tree["Android.bp"], opts) {
+		os.Exit(1)
+	}
+}
+
+func fatal(err error) {
+	fmt.Fprintf(os.Stderr, "soong-check: %v\n", err)
+	os.Exit(1)
+}
+
+// readTree reads every file of the source tree except version control and build trees, so
+// that Soong sees exactly what a device tree would hold.
+func readTree(root string) (map[string][]byte, error) {
+	tree := map[string][]byte{}
+	err := filepath.WalkDir(root, func(path string, entry fs.DirEntry, err error) error {
+		if err != nil {
+			return err
+		}
+		if entry.IsDir() {
+			if entry.Name() == ".git" || fileExists(filepath.Join(path, "CMakeCache.txt")) {
+				return filepath.SkipDir
+			}
+			return nil
+		}
+		if !entry.Type().IsRegular() {
+			return nil
+		}
+		rel, err := filepath.Rel(root, path)
+		if err != nil {
+			return err
+		}
+		tree[rel], err = os.ReadFile(path)
+		return err
+	})
+	if err == nil && tree["Android.bp"] == nil {
+		err = fmt.Errorf("%s has no Android.bp", root)
+	}
+	return tree, err
+}
+
+func fileExists(path string) bool {
+	_, err := os.Stat(path)
+	return err == nil
+}
+
+func readFlagList(path string) ([]string, error) {
+	text, err := os.ReadFile(path)
+	if err != nil {
+		return nil, err
+	}
+	var flags []string
+	for _, line := range strings.Split(string(text), "\n") {
+		if line = strings.TrimSpace(line); line != "" && !strings.HasPrefix(line, "#") {
+			flags = append(flags, line)
+		}
+	}
+	return flags, nil
+}
+
+// soongRun is one run of Soong's mutators and build-action generation over the tree.
+type soongRun struct {
+	ctx      *android.TestContext
+	buildDir string
+	ninja    *ninjaFile
+}
+
+func runSoong(bp []byte, overrides map[string][]byte, dev device, tree map[string][]byte) (*soongRun, []error) {
+	files := map[string][]byte{}
+	for path, content := range tree {
+		files[path] = content
+	}
+	for path, content := range platformFiles() {
+		files[path] = content
+	}
+	files["Android.bp"] = bp
+	for path, content := range overrides {
+		files[path] = content
+	}
+
+	buildDir, err := os.MkdirTemp("", "soong-check")
+	if err != nil {
+		return nil, []error{err}
+	}
+	defer os.RemoveAll(buildDir)
+
+	config := android.TestArchConfig(buildDir, nil, "", files)
+	config.Targets[android.Android] = dev.targets
+	config.AndroidFirstDeviceTarget = dev.targets[0]
+	config.TestProductVariables.DeviceArch = proptools.StringPtr(dev.targets[0].Arch.ArchType.String())
+	config.TestProductVariables.DeviceArchVariant = proptools.StringPtr(dev.targets[0].Arch.ArchVariant)
+	config.TestProductVariables.DeviceSecondaryArch = proptools.StringPtr(dev.targets[1].Arch.ArchType.String())
+	config.TestProductVariables.DeviceSecondaryArchVariant = proptools.StringPtr(dev.targets[1].Arch.ArchVariant)
+	// The VNDK of a current device tree, as cc's own tests set it.
+	config.TestProductVariables.DeviceVndkVersion = proptools.StringPtr("current")
+	config.TestProductVariables.Platform_vndk_version = proptools.StringPtr("VER")
+	requireExistingPaths(config)
+
+	ctx := cc.CreateTestContext()
+	registerMissingModuleTypes(ctx)
+	ctx.Register(config)
+	bpFiles := []string{"Android.bp", platformDir + "/Android.bp", consumerDir + "/Android.bp"}
+	if _, errs := ctx.ParseFileList(".", bpFiles); len(errs) > 0 {
+		return nil, errs
+	}
+	if _, errs := ctx.PrepareBuildActions(config); len(errs) > 0 {
+		return nil, errs
+	}
+	var ninja bytes.Buffer
+	if err := ctx.WriteBuildFile(&ninja); err != nil {
+		return nil, []error{err}
+	}
+	return &soongRun{ctx: ctx, buildDir: buildDir, ninja: parseNinja(ninja.String())}, nil
+}
+
+// requireExistingPaths turns off the test configuration's leniency about paths, which lets
+// cc's own tests name sources they never write; here a source that the tree lacks must fail
+// as it does in a real build. The switch is unexported, hence reflection.
+func requireExistingPaths(config android.Config) {
+	field := reflect.ValueOf(config).Field(0).Elem().FieldByName("testAllowNonExistentPaths")
+	*(*bool)(unsafe.Pointer(field.UnsafeAddr())) = false
+}
+
+// check runs Soong over one copy of Android.bp for one device and returns what it saw, or
+// every fault it found.
+func check(bp []byte, overrides map[string][]byte, dev device, opts options) ([]string, []error) {
+	run, errs := runSoong(bp, overrides, dev, opts.tree)
+	if len(errs) > 0 {
+		return nil, errs
+	}
+	var summary []string
+	installs, errs := run.checkInstalls(dev)
+	summary = append(summary, installs...)
+	for _, target := range dev.targets {
+		lines, targetErrs := run.checkLibrary(target, opts)
+		summary = append(summary, lines...)
+		errs = append(errs, targetErrs...)
+	}
+	errs = append(errs, run.checkConsumer()...)
+	return summary, errs
+}
+
+// modules returns every variant of the modules that Android.bp itself defines.
+func (r *soongRun) modules() []android.Module {
+	var modules []android.Module
+	r.ctx.VisitAllModules(func(m blueprint.Module) {
+		if module, ok := m.(android.Module); ok && r.ctx.BlueprintFile(m) == "Android.bp" {
+			modules = append(modules, module)
+		}
+	})
+	return modules
+}
+
+// checkInstalls fails on any file installed elsewhere than a vendor library's or a vendor
+// test's place, and on a library or test that does not install for every architecture.
+func (r *soongRun) checkInstalls(dev device) ([]string, []error) {
+	var errs []error
+	var lines []string
+	installedFor := map[string]map[string]bool{} // module -> multilib -> installed
+	mustInstall := map[string]bool{}
+	for _, module := range r.modules() {
+		name := module.Name()
+		switch r.ctx.ModuleType(module) {
+		case "cc_library_shared", "cc_library", "cc_test":
+			mustInstall[name] = true
+		}
+		multilib := module.Target().Arch.ArchType.Multilib
+		libDir, testDir := "/vendor/lib64", "/data/nativetest64/vendor"
+		if multilib == "lib32" {
+			libDir, testDir = "/vendor/lib", "/data/nativetest/vendor"
+		}
+		allowed := map[string]bool{
+			libDir + "/" + name + ".so":       true,
+			testDir + "/" + name + "/" + name: true,
+		}
+		for _, path := range module.FilesToInstall() {
+			devicePath := r.devicePath(path.String())
+			if !allowed[devicePath] {
+				errs = append(errs, fmt.Errorf("%s (%s) installs %s", name,
+					module.Target().Arch.ArchType, devicePath))
+				continue
+			}
+			if installedFor[name] == nil {
+				installedFor[name] = map[string]bool{}
+			}
+			installedFor[name][multilib] = true
+			lines = append(lines, fmt.Sprintf("%-7s installs %s", module.Target().Arch.ArchType, devicePath))
+		}
+	}
+	for name := range mustInstall {
+		for _, target := range dev.targets {
+			if !installedFor[name][target.Arch.ArchType.Multilib] {
+				errs = append(errs, fmt.Errorf("%s does not install for %s", name, target.Arch.ArchType))
+			}
+		}
+	}
+	sort.Strings(lines)
+	return lines, errs
+}
+
+func (r *soongRun) devicePath(installPath string) string {
+	return strings.TrimPrefix(installPath, filepath.Join(r.buildDir, "target/product/test_device"))
+}
+
+// checkLibrary compares the sources that end up in the library for one architecture with
+// CMake's, and the flags each of them is compiled with with the device flag list.
+func (r *soongRun) checkLibrary(target android.Target, opts options) ([]string, []error) {
+	arch := target.Arch.ArchType
+	library := r.variant(libraryName, target)
+	if library == nil {
+		return nil, []error{fmt.Errorf("no vendor %s for %s", libraryName, arch)}
+	}
+	compiles := r.librarySources(library, map[android.Module]bool{})
+	var errs []error
+	var sources []string
+	flagsSeen := map[string]bool{}
+	var flagLines []string
+	for _, compile := range compiles {
+		sources = append(sources, compile.source)
+		cFlags, err := r.ninja.expand(compile.output, "cFlags")
+		if err != nil {
+			errs = append(errs, err)
+			continue
+		}
+		flags := deviceRelevantFlags(strings.Fields(cFlags))
+		if problem := compareFlags(flags, opts.deviceFlags); problem != "" {
+			errs = append(errs, fmt.Errorf("%s: %s for %s: %s", compile.source, arch, problem,
+				strings.Join(flags, " ")))
+		}
+		if line := strings.Join(flags, " "); !flagsSeen[line] {
+			flagsSeen[line] = true
+			flagLines = append(flagLines, fmt.Sprintf("%-7s compiles with %s", arch, line))
+		}
+	}
+	sort.Strings(sources)
+	want := append([]string(nil), opts.cmakeSources...)
+	sort.Strings(want)
+	if !reflect.DeepEqual(sources, want) {
+		errs = append(errs, fmt.Errorf("%s for %s builds %v, CMake builds %v", libraryName, arch,
+			sources, want))
+	}
+	return flagLines, errs
+}
+
+func (r *soongRun) variant(name string, target android.Target) android.Module {
+	for _, module := range r.modules() {
+		if module.Name() == name && module.Target().Arch.ArchType == target.Arch.ArchType &&
+			strings.Contains(r.ctx.ModuleSubDir(module), "vendor") &&
+			strings.HasSuffix(r.ctx.ModuleSubDir(module), "_shared") {
+			return module
+		}
+	}
+	return nil
+}
+
+type compile struct {
+	source, output string
+}
+
+// librarySources returns the compiles of a module and of every archive of Android.bp's
+// modules that its link command names, recursively: the sources that make up the library.
+func (r *soongRun) librarySources(module android.Module, seen map[android.Module]bool) []compile {
+	seen[module] = true
+	archives := map[string]android.Module{}
+	for _, other := range r.modules() {
+		for _, params := range other.BuildParamsForTests() {
+			if params.Output != nil && strings.HasSuffix(params.Output.String(), ".a") {
+				archives[params.Output.String()] = other
+			}
+		}
+	}
+	var compiles []compile
+	for _, params := range module.BuildParamsForTests() {
+		rule := params.Rule.String()
+		switch {
+		case strings.HasSuffix(rule, ".cc") && params.Input != nil:
+			compiles = append(compiles, compile{params.Input.String(), params.Output.String()})
+		case strings.HasSuffix(rule, ".ld") || strings.HasSuffix(rule, ".ar"):
+			linked := strings.Fields(params.Args["libFlags"])
+			for _, path := range params.Implicits {
+				linked = append(linked, path.String())
+			}
+			for _, path := range linked {
+				if archive, ok := archives[path]; ok && !seen[archive] {
+					compiles = append(compiles, r.librarySources(archive, seen)...)
+				}
+			}
+		}
+	}
+	return compiles
+}
+
+// checkConsumer fails unless a vendor module that names only the library gets the include
+// directories that the library's header needs: its own and libutils'.
+func (r *soongRun) checkConsumer() []error {
+	var errs []error
+	for _, variant := range r.ctx.ModuleVariantsForTests("quorvel_consumer") {
+		params := r.ctx.ModuleForTests("quorvel_consumer", variant).Rule("cc")
+		cFlags, err := r.ninja.expand(params.Output.String(), "cFlags")
+		if err != nil {
+			return append(errs, err)
+		}
+		flags := strings.Fields(cFlags)
+		for _, dir := range []string{"include", platformDir + "/libutils/include"} {
+			if !contains(flags, "-I"+dir) {
+				errs = append(errs, fmt.Errorf("a vendor module that links only %s does not "+
+					"see %s (%s)", libraryName, dir, variant))
+			}
+		}
+	}
+	return errs
+}
+
+func contains(list []string, item string) bool {
+	for _, element := range list {
+		if element == item {
+			return true
+		}
+	}
+	return false
+}
