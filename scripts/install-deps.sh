@@ -16,7 +16,9 @@ for job in "$@"; do
             packages+=(googletest libssl-dev libbenchmark-dev libb64-dev bubblewrap
                        clang libclang-rt-14-dev android-libutils-dev android-liblog-dev
                        mini-soong blueprint-tools g++-aarch64-linux-gnu libc6-dev-arm64-cross
-                       qemu-user)
+                       qemu-user
+                       golang-go golang-android-soong-dev golang-github-google-blueprint-dev
+                       golang-github-golang-protobuf-1-3-dev)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
     esac

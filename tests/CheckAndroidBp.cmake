@@ -1,8 +1,9 @@
 # Builds Android.bp for real with mini-soong against Debian's libutils and liblog, and checks
-# the result: exactly the library's exports, liblog and libutils imported, bpfmt's format,
-# and the same sources as the CMake build (CMAKE_SOURCES, relative to the source tree).
+# what only a real link shows: exactly the library's exports, liblog and libutils imported.
+# It also checks bpfmt's format. Whether Soong accepts the file, and its sources, flags and
+# install paths, are the Soong check's (tests/soong/), which does not link.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DNM=nm -DREADELF=readelf
-#         -DCMAKE_SOURCES=src/a.cpp;... -DEXPORTS_CHECK=CheckExports.cmake -P CheckAndroidBp.cmake
+#         -DEXPECTED=... -DIMPORTED=... -DEXPORTS_CHECK=CheckExports.cmake -P CheckAndroidBp.cmake
 function(run)
     execute_process(COMMAND ${ARGV} RESULT_VARIABLE failed OUTPUT_VARIABLE out
                     ERROR_VARIABLE err WORKING_DIRECTORY ${WORK_DIR})
@@ -24,20 +25,17 @@ endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(COPY ${SOURCE_DIR}/Android.bp ${SOURCE_DIR}/src ${SOURCE_DIR}/include DESTINATION ${WORK_DIR})
 run(mini-soong Android.bp Makefile)
+# mini-soong ignores cpp_std and passes its own -std=c++11: give it the standard Android.bp names.
+file(READ ${WORK_DIR}/Android.bp bp)
+if(NOT bp MATCHES "cpp_std: \"([^\"]+)\"")
+    message(FATAL_ERROR "Android.bp names no cpp_std")
+endif()
+set(cpp_std ${CMAKE_MATCH_1})
+file(READ ${WORK_DIR}/Makefile makefile)
+string(REPLACE "-std=c++11" "-std=${cpp_std}" makefile "${makefile}")
+file(WRITE ${WORK_DIR}/Makefile "${makefile}")
 # mini-soong drops -Werror from cflags; keep warnings fatal here as in every other build.
 run(make build "CPPFLAGS=-isystem /usr/include/android -Werror")
-
-# The sources of the library and of the codec it links whole, as make itself expands them.
-file(WRITE ${WORK_DIR}/print-sources.mk
-     "quorvel-print-srcs:\n\t@echo $(libquorvel_vendor_SRCS) $(libquorvel_codec_SRCS)\n")
-run(make -s -f Makefile -f print-sources.mk quorvel-print-srcs)
-string(STRIP "${output}" bp_sources)
-separate_arguments(bp_sources UNIX_COMMAND "${bp_sources}")
-list(SORT bp_sources)
-list(SORT CMAKE_SOURCES)
-if(NOT bp_sources STREQUAL CMAKE_SOURCES)
-    message(FATAL_ERROR "Android.bp builds ${bp_sources} but CMake builds ${CMAKE_SOURCES}")
-endif()
 
 file(GLOB library ${WORK_DIR}/libquorvel_vendor.so.*.*.*)
 run(${CMAKE_COMMAND} -DNM=${NM} -DLIBRARY=${library} -DEXPECTED=${EXPECTED} -DIMPORTED=${IMPORTED}
@@ -48,5 +46,4 @@ foreach(needed liblog.so libutils.so)
         message(FATAL_ERROR "${library} does not import ${needed}")
     endif()
 endforeach()
-message(STATUS "Android.bp: formatted, builds ${bp_sources} with exactly the exports, imports "
-               "liblog and libutils")
+message(STATUS "Android.bp: formatted, links with exactly the exports, imports liblog and libutils")

@@ -5,7 +5,7 @@
 // with stub modules standing in for the rest of the platform, and then proves on broken
 // copies of the file that each of these faults is caught.
 //
-//	soong-check -source-dir DIR -cmake-sources "src/a.cpp;src/b.cpp" -device-flags FILE
+//	soong-check -source-dir DIR -cmake-sources "src/a.cpp src/b.cpp" -device-flags FILE
 package main
 
 import (
@@ -56,7 +56,7 @@ type options struct {
 func main() {
 	sourceDir := flag.String("source-dir", "", "the source tree that holds Android.bp")
 	cmakeSources := flag.String("cmake-sources", "",
-		"the library's sources as CMake builds them, ';'-separated, relative to the tree")
+		"the library's sources as CMake builds them, relative to the tree")
 	deviceFlags := flag.String("device-flags", "", "the list of flags Soong must give the library")
 	flag.Parse()
 	if *sourceDir == "" || *cmakeSources == "" || *deviceFlags == "" {
@@ -72,7 +72,7 @@ func main() {
 	if err != nil {
 		fatal(err)
 	}
-	opts := options{tree: tree, cmakeSources: strings.Split(*cmakeSources, ";"), deviceFlags: flags}
+	opts := options{tree: tree, cmakeSources: strings.Fields(*cmakeSources), deviceFlags: flags}
 
 	failed := false
 	for _, dev := range devices {
@@ -316,10 +316,18 @@ func (r *soongRun) checkLibrary(target android.Target, opts options) ([]string, 
 			errs = append(errs, err)
 			continue
 		}
-		flags := deviceRelevantFlags(strings.Fields(cFlags))
+		all := strings.Fields(cFlags)
+		// A second copy of a flag is a flag in Android.bp that repeats what Soong gives
+		// anyway, from a property or globally.
+		for i, flag := range all {
+			if isDeviceRelevant(flag) && contains(all[i+1:], flag) && !contains(all[:i], flag) {
+				errs = append(errs, fmt.Errorf("%s for %s passes %s twice", compile.source, arch, flag))
+			}
+		}
+		flags := deviceRelevantFlags(all)
 		if problem := compareFlags(flags, opts.deviceFlags); problem != "" {
-			errs = append(errs, fmt.Errorf("%s: %s for %s: %s", compile.source, arch, problem,
-				strings.Join(flags, " ")))
+			errs = append(errs, fmt.Errorf("%s for %s %s, compiled with %s", compile.source, arch,
+				problem, strings.Join(flags, " ")))
 		}
 		if line := strings.Join(flags, " "); !flagsSeen[line] {
 			flagsSeen[line] = true
