@@ -31,6 +31,8 @@ var brokenCopies = []brokenCopy{
 		want: `dependency "libandroid_runtime"`},
 	{what: "source set other than CMake's", old: librarySrcs, new: `        "src/Base64.cpp",
 `, want: `, CMake builds [`},
+	{what: "codec linked only in part", old: `whole_static_libs: ["libquorvel_codec"]`,
+		new: `static_libs: ["libquorvel_codec"]`, want: `, CMake builds [`},
 	{what: "install path", old: `    version_script:`, new: "    relative_install_path: \"hw\",\n    version_script:",
 		want: `installs /vendor/lib64/hw/libquorvel_vendor.so`},
 	{what: "sanitizer missing", old: `        misc_undefined: ["bounds"],
@@ -67,8 +69,7 @@ func checkBrokenCopies(bp []byte, opts options) bool {
 		caught := ""
 		for _, err := range errs {
 			if strings.Contains(err.Error(), broken.want) {
-				// Soong follows a missing variant with every variant there is.
-				caught = strings.SplitN(err.Error(), "\n", 2)[0]
+				caught = firstLines(err.Error(), 1)
 				break
 			}
 		}

@@ -81,7 +81,7 @@ func main() {
 			failed = true
 			fmt.Printf("%s: Android.bp is refused:\n", dev.name)
 			for _, err := range errs {
-				fmt.Printf("  %v\n", err)
+				fmt.Printf("  %s\n", firstLines(err.Error(), 2))
 			}
 			continue
 		}
@@ -96,6 +96,15 @@ func main() {
 	if !checkBrokenCopies(tree["Android.bp"], opts) {
 		os.Exit(1)
 	}
+}
+
+// firstLines shortens Soong's report of a missing variant, which lists every variant there is.
+func firstLines(text string, n int) string {
+	lines := strings.SplitN(text, "\n", n+1)
+	if len(lines) > n {
+		lines[n] = "..."
+	}
+	return strings.Join(lines, "\n  ")
 }
 
 func fatal(err error) {
@@ -359,15 +368,22 @@ type compile struct {
 	source, output string
 }
 
-// librarySources returns the compiles of a module and of every archive of Android.bp's
-// modules that its link command names, recursively: the sources that make up the library.
+// librarySources returns the compiles that make up a module's output: its own, those of
+// the archives its link takes whole, and those of the objects its archive takes from others,
+// recursively. A plain static library contributes only what the link happens to need, so it
+// does not count.
 func (r *soongRun) librarySources(module android.Module, seen map[android.Module]bool) []compile {
 	seen[module] = true
 	archives := map[string]android.Module{}
+	objects := map[string]compile{}
 	for _, other := range r.modules() {
 		for _, params := range other.BuildParamsForTests() {
-			if params.Output != nil && strings.HasSuffix(params.Output.String(), ".a") {
+			switch {
+			case params.Output == nil:
+			case strings.HasSuffix(params.Rule.String(), ".ar"):
 				archives[params.Output.String()] = other
+			case strings.HasSuffix(params.Rule.String(), ".cc") && params.Input != nil:
+				objects[params.Output.String()] = compile{params.Input.String(), params.Output.String()}
 			}
 		}
 	}
@@ -377,19 +393,36 @@ func (r *soongRun) librarySources(module android.Module, seen map[android.Module
 		switch {
 		case strings.HasSuffix(rule, ".cc") && params.Input != nil:
 			compiles = append(compiles, compile{params.Input.String(), params.Output.String()})
-		case strings.HasSuffix(rule, ".ld") || strings.HasSuffix(rule, ".ar"):
-			linked := strings.Fields(params.Args["libFlags"])
-			for _, path := range params.Implicits {
-				linked = append(linked, path.String())
-			}
-			for _, path := range linked {
-				if archive, ok := archives[path]; ok && !seen[archive] {
+		case strings.HasSuffix(rule, ".ld"):
+			whole := false
+			for _, flag := range strings.Fields(params.Args["libFlags"]) {
+				switch archive, ok := archives[flag]; {
+				case flag == "-Wl,--whole-archive":
+					whole = true
+				case flag == "-Wl,--no-whole-archive":
+					whole = false
+				case whole && ok && !seen[archive]:
 					compiles = append(compiles, r.librarySources(archive, seen)...)
+				}
+			}
+		case strings.HasSuffix(rule, ".ar"):
+			for _, input := range params.Inputs {
+				if object, ok := objects[input.String()]; ok && !containsCompile(compiles, object) {
+					compiles = append(compiles, object)
 				}
 			}
 		}
 	}
 	return compiles
+}
+
+func containsCompile(compiles []compile, c compile) bool {
+	for _, other := range compiles {
+		if other == c {
+			return true
+		}
+	}
+	return false
 }
 
 // checkConsumer fails unless a vendor module that names only the library gets the include
