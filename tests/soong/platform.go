@@ -56,7 +56,9 @@ cc_library_static {
 `
 
 // A user of the library on the vendor partition that names nothing but the library: the
-// header's own includes must reach it through what the library exports.
+// header's own includes must reach it through what the library exports. (To call the
+// functions that pass a String8 it would name libutils too: lld resolves symbols only against
+// the libraries on its command line. Nothing is linked here.)
 const consumerDir = "consumer"
 
 const consumerBp = `
@@ -68,12 +70,7 @@ cc_binary {
 }
 `
 
-const consumerSource = `#include <quorvel_vendor.h>
-
-int main() {
-    return android::getAudioHalDumpFileList().length() > 0 ? 0 : 1;
-}
-`
+const consumerSource = "#include <quorvel_vendor.h>\n"
 
 // platformFiles are the files that the stub modules name; their content does not matter,
 // since nothing is compiled, only that Soong finds them.
