@@ -99,3 +99,20 @@ func sanitizerFlags(flags []string) []string {
 	}
 	return kept
 }
+
+// targetFlags are the flags that select the architecture, shown beside the checked ones.
+func targetFlags(flags []string) []string {
+	var kept []string
+	for i, flag := range flags {
+		switch {
+		case flag == "-target" && i+1 < len(flags):
+			kept = append(kept, flag, flags[i+1])
+		case strings.HasPrefix(flag, "-march=") || strings.HasPrefix(flag, "-mcpu=") ||
+			strings.HasPrefix(flag, "-mfpu=") || strings.HasPrefix(flag, "-mfloat-abi=") ||
+			flag == "-mthumb" || flag == "-marm" || flag == "-msse3" || flag == "-mssse3" ||
+			flag == "-m32" || flag == "-m64":
+			kept = append(kept, flag)
+		}
+	}
+	return kept
+}

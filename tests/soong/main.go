@@ -340,7 +340,8 @@ func (r *soongRun) checkLibrary(target android.Target, opts options) ([]string, 
 		}
 		if line := strings.Join(flags, " "); !flagsSeen[line] {
 			flagsSeen[line] = true
-			flagLines = append(flagLines, fmt.Sprintf("%-7s compiles with %s", arch, line))
+			flagLines = append(flagLines, fmt.Sprintf("%-7s compiles with %s", arch, line),
+				fmt.Sprintf("%-7s   for %s", arch, strings.Join(targetFlags(all), " ")))
 		}
 	}
 	sort.Strings(sources)
