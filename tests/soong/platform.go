@@ -1,6 +1,9 @@
 package main
 
 import (
+	"reflect"
+	"unsafe"
+
 	"android/soong/android"
 	"android/soong/cc"
 )
@@ -91,11 +94,17 @@ func platformFiles() map[string][]byte {
 }
 
 // registerMissingModuleTypes adds the module types that a device tree has and cc's test
-// context leaves out, and the visibility rules that a real build enforces.
+// context leaves out, and the checks that a real build runs on every module and the test
+// context does not: visibility and the platform's neverallow rules.
 func registerMissingModuleTypes(ctx *android.TestContext) {
 	ctx.RegisterModuleType("cc_benchmark", cc.BenchmarkFactory)
 	ctx.RegisterModuleType("cc_test_host", cc.TestHostFactory)
-	ctx.PreArchMutators(android.RegisterVisibilityRuleChecker)
+	// A real build checks visibility rules before it applies defaults, whose rules differ; the
+	// test context has its defaults mutators registered already and no way to put one first.
+	field := reflect.ValueOf(ctx).Elem().FieldByName("preArch")
+	preArch := (*[]android.RegisterMutatorFunc)(unsafe.Pointer(field.UnsafeAddr()))
+	*preArch = append([]android.RegisterMutatorFunc{android.RegisterVisibilityRuleChecker}, *preArch...)
 	ctx.PreArchMutators(android.RegisterVisibilityRuleGatherer)
 	ctx.PostDepsMutators(android.RegisterVisibilityRuleEnforcer)
+	ctx.PostDepsMutators(android.RegisterNeverallowMutator)
 }
