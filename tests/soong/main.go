@@ -263,22 +263,23 @@ func (r *soongRun) checkInstalls(dev device) ([]string, []error) {
 	mustInstall := map[string]bool{}
 	for _, module := range r.modules() {
 		name := module.Name()
-		switch r.ctx.ModuleType(module) {
-		case "cc_library_shared", "cc_library", "cc_test":
-			mustInstall[name] = true
-		}
 		multilib := module.Target().Arch.ArchType.Multilib
 		libDir, testDir := "/vendor/lib64", "/data/nativetest64/vendor"
 		if multilib == "lib32" {
 			libDir, testDir = "/vendor/lib", "/data/nativetest/vendor"
 		}
-		allowed := map[string]bool{
-			libDir + "/" + name + ".so":       true,
-			testDir + "/" + name + "/" + name: true,
+		allowed := "" // static libraries install nothing
+		switch r.ctx.ModuleType(module) {
+		case "cc_library_shared", "cc_library":
+			mustInstall[name] = true
+			allowed = libDir + "/" + name + ".so"
+		case "cc_test":
+			mustInstall[name] = true
+			allowed = testDir + "/" + name + "/" + name
 		}
 		for _, path := range module.FilesToInstall() {
 			devicePath := r.devicePath(path.String())
-			if !allowed[devicePath] {
+			if devicePath != allowed {
 				errs = append(errs, fmt.Errorf("%s (%s) installs %s", name,
 					module.Target().Arch.ArchType, devicePath))
 				continue
