@@ -118,6 +118,8 @@ def vector_bytes(lines, kind):
         if len(fields) < 2:
             continue
         op, operands = fields
+        if re.search(r"\[sp\b", operands):
+            continue  # a spill or reload, not the data
         if re.fullmatch(rf"{kind}[1-4]", op):
             registers = re.search(r"\{([^}]*)\}", operands).group(1)
             count = len([r for r in registers.split(",") if r.strip()])

@@ -6,8 +6,9 @@
 // - The loops advance pointers to an end pointer, with post-incremented loads and stores:
 //   one compare an iteration, and no size arithmetic in them for the device's
 //   integer-overflow sanitizer to check.
-// - Two steps an iteration, both loads first: on the in-order Cortex-A55 the second load's
-//   latency then hides behind the first step's work.
+// - Four steps an iteration, all loads first: on the in-order Cortex-A55 the later loads'
+//   latency then hides behind the earlier steps' work. The last one to three steps go one
+//   at a time.
 
 #include "Base64Kernels.h"
 
@@ -35,21 +36,23 @@ inline uint8x16x4_t charsOf(const uint8x16x3_t& bytes, const uint8x16x4_t& alpha
     return chars;
 }
 
+// |Steps| steps of 48 bytes into 64 characters each.
+template <int Steps>
+inline void encodeSteps(const unsigned char* in, unsigned char* out, const uint8x16x4_t& alphabet) {
+    uint8x16x3_t bytes[Steps];
+    for (int i = 0; i < Steps; ++i) bytes[i] = vld3q_u8(in + 48 * i);
+    for (int i = 0; i < Steps; ++i) vst4q_u8(out + 64 * i, charsOf(bytes[i], alphabet));
+}
+
 size_t encodeNeon(const unsigned char* in, size_t length, char* text) {
     const uint8x16x4_t alphabet = vld1q_u8_x4(reinterpret_cast<const unsigned char*>(kAlphabet));
     auto* out = reinterpret_cast<unsigned char*>(text);
     const unsigned char* const start = in;
-    const unsigned char* const pairsEnd = in + length / 96 * 96;
-    for (; in != pairsEnd; in += 96, out += 128) {
-        const uint8x16x3_t first = vld3q_u8(in), second = vld3q_u8(in + 48);
-        vst4q_u8(out, charsOf(first, alphabet));
-        vst4q_u8(out + 64, charsOf(second, alphabet));
-    }
-    if (length % 96 >= 48) {
-        vst4q_u8(out, charsOf(vld3q_u8(in), alphabet));
-        in += 48;
-    }
-    return static_cast<size_t>(in - start);
+    const unsigned char* const fourStepsEnd = in + length / 192 * 192;
+    const unsigned char* const end = in + length / 48 * 48;
+    for (; in != fourStepsEnd; in += 192, out += 256) encodeSteps<4>(in, out, alphabet);
+    for (; in != end; in += 48, out += 64) encodeSteps<1>(in, out, alphabet);
+    return static_cast<size_t>(end - start);
 }
 
 // Where the decoding table holds anything but 0: "+" and "/" and the digits, codes 0x2b to
@@ -75,12 +78,19 @@ inline uint8x16_t valuesOf(uint8x16_t chars, const DecodeTables& tables) {
 inline uint8x16x3_t bytesOf(const uint8x16x4_t& chars, const DecodeTables& tables) {
     uint8x16_t values[4];
     for (int i = 0; i < 4; ++i) values[i] = valuesOf(chars.val[i], tables);
-    // Each shift-left-and-insert keeps the low bits that the shifted value leaves free.
     uint8x16x3_t bytes;
-    bytes.val[0] = vsliq_n_u8(vshrq_n_u8(values[1], 4), values[0], 2);
-    bytes.val[1] = vsliq_n_u8(vshrq_n_u8(values[2], 2), values[1], 4);
-    bytes.val[2] = vsliq_n_u8(values[3], values[2], 6);
+    bytes.val[0] = vorrq_u8(vshlq_n_u8(values[0], 2), vshrq_n_u8(values[1], 4));
+    bytes.val[1] = vorrq_u8(vshlq_n_u8(values[1], 4), vshrq_n_u8(values[2], 2));
+    bytes.val[2] = vorrq_u8(vshlq_n_u8(values[2], 6), values[3]);
     return bytes;
+}
+
+// |Steps| steps of 64 characters into 48 bytes each.
+template <int Steps>
+inline void decodeSteps(const unsigned char* in, unsigned char* out, const DecodeTables& tables) {
+    uint8x16x4_t chars[Steps];
+    for (int i = 0; i < Steps; ++i) chars[i] = vld4q_u8(in + 64 * i);
+    for (int i = 0; i < Steps; ++i) vst3q_u8(out + 48 * i, bytesOf(chars[i], tables));
 }
 
 size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
@@ -88,13 +98,10 @@ size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
                                  vld1q_u8_x4(kDecodeTable.data() + kFirstLetterRow)};
     const auto* in = reinterpret_cast<const unsigned char*>(text);
     const size_t steps = groups / 16;
-    const unsigned char* const pairsEnd = in + steps / 2 * 128;
-    for (; in != pairsEnd; in += 128, out += 96) {
-        const uint8x16x4_t first = vld4q_u8(in), second = vld4q_u8(in + 64);
-        vst3q_u8(out, bytesOf(first, tables));
-        vst3q_u8(out + 48, bytesOf(second, tables));
-    }
-    if (steps % 2 != 0) vst3q_u8(out, bytesOf(vld4q_u8(in), tables));
+    const unsigned char* const fourStepsEnd = in + steps / 4 * 256;
+    const unsigned char* const end = in + steps * 64;
+    for (; in != fourStepsEnd; in += 256, out += 192) decodeSteps<4>(in, out, tables);
+    for (; in != end; in += 64, out += 48) decodeSteps<1>(in, out, tables);
     return steps * 16;
 }
 
