@@ -32,7 +32,7 @@ In llvm-19, -mcpu=cortex-a76, cortex-a78 and cortex-x1 all use the Cortex-A57 sc
 model; Neoverse-N1, an A76-class core, has a model of its own. The header names the model
 each column runs on. These are estimates from vendors' models, not timings.
 
-usage: bench/neon-mca.py [--sources DIR] [--cpus a,b,...] [--no-whole-call]
+usage: bench/neon-mca.py [--plain] [--cpus a,b,...] [--no-whole-call] [--sources DIR]
 """
 
 import argparse
