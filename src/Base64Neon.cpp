@@ -65,9 +65,10 @@ struct DecodeTables {
     uint8x16x4_t letters;
 };
 
-// Each character's value: its entry of the decoding table. A lookup gives 0 for an index
-// past its table, and each index below wraps around to a large one for codes under the
-// table's first, so every code outside both ranges gives 0, as its entry does.
+// Each character's value: its entry of the decoding table. The letters' lookup gives 0 for
+// an index past its 64 entries, the symbols' lookup keeps the letters' result for an index
+// past its 16, and codes under a table's first wrap around to large indexes. So every code
+// outside both ranges, the pad and those from 0x80 up among them, gives 0, as its entry does.
 inline uint8x16_t valuesOf(uint8x16_t chars, const DecodeTables& tables) {
     const uint8x16_t letters =
             vqtbl4q_u8(tables.letters, vsubq_u8(chars, vdupq_n_u8(kFirstLetterRow)));
