@@ -1,6 +1,14 @@
 // The NEON kernel: 48 bytes into 64 characters a step, and back. NEON is part of AArch64,
 // so there it is chosen at compile time; the structured loads and stores de-interleave
-// and re-interleave the groups, and table lookups translate 64 entries at a time.
+// and re-interleave the groups, and table lookups translate 16 characters at a time.
+//
+// bench/neon-mca.py measures these loops on the device's cores. What shaped them:
+// - The loops advance pointers to an end pointer, with post-incremented loads and stores:
+//   one compare an iteration, and no size arithmetic in them for the device's
+//   integer-overflow sanitizer to check.
+// - Four steps an iteration, all loads first: on the in-order Cortex-A55 the later loads'
+//   latency then hides behind the earlier steps' work. The last one to three steps go one
+//   at a time.
 
 #include "Base64Kernels.h"
 
@@ -14,51 +22,88 @@ namespace android {
 namespace base64 {
 namespace {
 
-// Four 16-byte registers of |table|, starting at entry |first|.
-uint8x16x4_t loadTable(const unsigned char* table, size_t first) {
-    return vld1q_u8_x4(table + first);
+// The 64 characters of 16 groups, from their de-interleaved bytes: byte 0, 1 and 2 of each.
+inline uint8x16x4_t charsOf(const uint8x16x3_t& bytes, const uint8x16x4_t& alphabet) {
+    uint8x16_t values[4];
+    values[0] = vshrq_n_u8(bytes.val[0], 2);
+    values[1] = vorrq_u8(vshlq_n_u8(vandq_u8(bytes.val[0], vdupq_n_u8(0x03)), 4),
+                         vshrq_n_u8(bytes.val[1], 4));
+    values[2] = vorrq_u8(vshlq_n_u8(vandq_u8(bytes.val[1], vdupq_n_u8(0x0f)), 2),
+                         vshrq_n_u8(bytes.val[2], 6));
+    values[3] = vandq_u8(bytes.val[2], vdupq_n_u8(0x3f));
+    uint8x16x4_t chars;
+    for (int i = 0; i < 4; ++i) chars.val[i] = vqtbl4q_u8(alphabet, values[i]);
+    return chars;
 }
 
-size_t encodeNeon(const unsigned char* in, size_t length, char* out) {
-    const uint8x16x4_t alphabet = loadTable(reinterpret_cast<const unsigned char*>(kAlphabet), 0);
-    size_t done = 0;
-    for (; length - done >= 48; done += 48, out += 64) {
-        const uint8x16x3_t bytes = vld3q_u8(in + done);  // byte 0, 1 and 2 of 16 groups
-        uint8x16x4_t values;
-        values.val[0] = vshrq_n_u8(bytes.val[0], 2);
-        values.val[1] = vorrq_u8(vshlq_n_u8(vandq_u8(bytes.val[0], vdupq_n_u8(0x03)), 4),
-                                 vshrq_n_u8(bytes.val[1], 4));
-        values.val[2] = vorrq_u8(vshlq_n_u8(vandq_u8(bytes.val[1], vdupq_n_u8(0x0f)), 2),
-                                 vshrq_n_u8(bytes.val[2], 6));
-        values.val[3] = vandq_u8(bytes.val[2], vdupq_n_u8(0x3f));
-        uint8x16x4_t chars;
-        for (int i = 0; i < 4; ++i) chars.val[i] = vqtbl4q_u8(alphabet, values.val[i]);
-        vst4q_u8(reinterpret_cast<unsigned char*>(out), chars);
-    }
-    return done;
+// |Steps| steps of 48 bytes into 64 characters each.
+template <int Steps>
+inline void encodeSteps(const unsigned char* in, unsigned char* out, const uint8x16x4_t& alphabet) {
+    uint8x16x3_t bytes[Steps];
+    for (int i = 0; i < Steps; ++i) bytes[i] = vld3q_u8(in + 48 * i);
+    for (int i = 0; i < Steps; ++i) vst4q_u8(out + 64 * i, charsOf(bytes[i], alphabet));
+}
+
+size_t encodeNeon(const unsigned char* in, size_t length, char* text) {
+    const uint8x16x4_t alphabet = vld1q_u8_x4(reinterpret_cast<const unsigned char*>(kAlphabet));
+    auto* out = reinterpret_cast<unsigned char*>(text);
+    const unsigned char* const start = in;
+    const unsigned char* const fourStepsEnd = in + length / 192 * 192;
+    const unsigned char* const end = in + length / 48 * 48;
+    for (; in != fourStepsEnd; in += 192, out += 256) encodeSteps<4>(in, out, alphabet);
+    for (; in != end; in += 48, out += 64) encodeSteps<1>(in, out, alphabet);
+    return static_cast<size_t>(end - start);
+}
+
+// Where the decoding table holds anything but 0: "+" and "/" and the digits, codes 0x2b to
+// 0x39, fit in one register of it; the letters, 0x41 to 0x7a, in four.
+constexpr unsigned char kFirstSymbol = '+';
+constexpr unsigned char kFirstLetterRow = 0x40;
+
+struct DecodeTables {
+    uint8x16_t symbols;
+    uint8x16x4_t letters;
+};
+
+// Each character's value: its entry of the decoding table. The letters' lookup gives 0 for
+// an index past its 64 entries, the symbols' lookup keeps the letters' result for an index
+// past its 16, and codes under a table's first wrap around to large indexes. So every code
+// outside both ranges, the pad and those from 0x80 up among them, gives 0, as its entry does.
+inline uint8x16_t valuesOf(uint8x16_t chars, const DecodeTables& tables) {
+    const uint8x16_t letters =
+            vqtbl4q_u8(tables.letters, vsubq_u8(chars, vdupq_n_u8(kFirstLetterRow)));
+    return vqtbx1q_u8(letters, tables.symbols, vsubq_u8(chars, vdupq_n_u8(kFirstSymbol)));
+}
+
+// The 48 bytes of 16 groups, from their de-interleaved characters.
+inline uint8x16x3_t bytesOf(const uint8x16x4_t& chars, const DecodeTables& tables) {
+    uint8x16_t values[4];
+    for (int i = 0; i < 4; ++i) values[i] = valuesOf(chars.val[i], tables);
+    uint8x16x3_t bytes;
+    bytes.val[0] = vorrq_u8(vshlq_n_u8(values[0], 2), vshrq_n_u8(values[1], 4));
+    bytes.val[1] = vorrq_u8(vshlq_n_u8(values[1], 4), vshrq_n_u8(values[2], 2));
+    bytes.val[2] = vorrq_u8(vshlq_n_u8(values[2], 6), values[3]);
+    return bytes;
+}
+
+// |Steps| steps of 64 characters into 48 bytes each.
+template <int Steps>
+inline void decodeSteps(const unsigned char* in, unsigned char* out, const DecodeTables& tables) {
+    uint8x16x4_t chars[Steps];
+    for (int i = 0; i < Steps; ++i) chars[i] = vld4q_u8(in + 64 * i);
+    for (int i = 0; i < Steps; ++i) vst3q_u8(out + 48 * i, bytesOf(chars[i], tables));
 }
 
 size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
-    // Codes 0..63 and 64..127 of the decoding table; lookups past an index of 63 give 0,
-    // and so does every code from 128 up, which neither half covers.
-    const uint8x16x4_t lowCodes = loadTable(kDecodeTable.data(), 0);
-    const uint8x16x4_t highCodes = loadTable(kDecodeTable.data(), 64);
+    const DecodeTables tables = {vld1q_u8(kDecodeTable.data() + kFirstSymbol),
+                                 vld1q_u8_x4(kDecodeTable.data() + kFirstLetterRow)};
     const auto* in = reinterpret_cast<const unsigned char*>(text);
-    size_t done = 0;
-    for (; groups - done >= 16; done += 16, in += 64, out += 48) {
-        const uint8x16x4_t chars = vld4q_u8(in);  // character 0, 1, 2 and 3 of 16 groups
-        uint8x16_t values[4];
-        for (int i = 0; i < 4; ++i) {
-            values[i] = vorrq_u8(vqtbl4q_u8(lowCodes, chars.val[i]),
-                                 vqtbl4q_u8(highCodes, vsubq_u8(chars.val[i], vdupq_n_u8(64))));
-        }
-        uint8x16x3_t bytes;
-        bytes.val[0] = vorrq_u8(vshlq_n_u8(values[0], 2), vshrq_n_u8(values[1], 4));
-        bytes.val[1] = vorrq_u8(vshlq_n_u8(values[1], 4), vshrq_n_u8(values[2], 2));
-        bytes.val[2] = vorrq_u8(vshlq_n_u8(values[2], 6), values[3]);
-        vst3q_u8(out, bytes);
-    }
-    return done;
+    const size_t steps = groups / 16;
+    const unsigned char* const fourStepsEnd = in + steps / 4 * 256;
+    const unsigned char* const end = in + steps * 64;
+    for (; in != fourStepsEnd; in += 256, out += 192) decodeSteps<4>(in, out, tables);
+    for (; in != end; in += 64, out += 48) decodeSteps<1>(in, out, tables);
+    return steps * 16;
 }
 
 constexpr Kernel kNeon = {"neon", encodeNeon, decodeNeon};
