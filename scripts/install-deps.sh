@@ -17,6 +17,9 @@ for job in "$@"; do
                        clang libclang-rt-14-dev android-libutils-dev android-liblog-dev
                        mini-soong blueprint-tools g++-aarch64-linux-gnu libc6-dev-arm64-cross
                        qemu-user)
+            # GoogleTest's prebuilt package for host builds; clang-19 builds a consumer
+            # with every warning on.
+            packages+=(libgtest-dev clang-19)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
     esac
