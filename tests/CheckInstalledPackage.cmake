@@ -6,7 +6,7 @@
 # TOOLCHAIN_FILE and the EMULATOR that runs what it builds.
 #
 # With SOURCE_CONSUMERS (host builds), also from the source tree in SOURCE_DIR, in the
-# PLATFORM mode of this build:
+# PLATFORM mode of this build (and with its NO_UNDEFINED):
 # - a build of its own, with no build type given, installed with absolute library and
 #   include directories, then used through find_package() and pkg-config;
 # - add_subdirectory(), compiled by CLANG with every warning on for the whole build and
@@ -99,9 +99,9 @@ foreach(absolute_dirs LIBDIR INCLUDEDIR "LIBDIR;INCLUDEDIR")
         set(includedir ${root}/headers)
     endif()
     run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${absolute}/build ${host_configure}
-        -DQUORVEL_PLATFORM=${PLATFORM} -DQUORVEL_BUILD_TESTS=OFF
-        -DCMAKE_INSTALL_PREFIX=${root}/prefix -DCMAKE_INSTALL_LIBDIR=${libdir}
-        -DCMAKE_INSTALL_INCLUDEDIR=${includedir})
+        -DQUORVEL_PLATFORM=${PLATFORM} -DQUORVEL_NO_UNDEFINED=${NO_UNDEFINED}
+        -DQUORVEL_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=${root}/prefix
+        -DCMAKE_INSTALL_LIBDIR=${libdir} -DCMAKE_INSTALL_INCLUDEDIR=${includedir})
     if(case STREQUAL "LIBDIR")
         if(NOT output MATCHES "No CMAKE_BUILD_TYPE given: building Release")
             message(FATAL_ERROR "A build without a build type does not say so:\n${output}")
