@@ -11,7 +11,8 @@
 #   include directories, then used through find_package() and pkg-config;
 # - add_subdirectory(), compiled by CLANG with every warning on for the whole build and
 #   -Werror on the consumer's own code: the project's warnings must not fail the build;
-# - FetchContent, with nothing set, as a newcomer would take it.
+# - FetchContent, with nothing set for the library, as a newcomer would take it; the
+#   consumer's own code, which includes the public header, with strict warnings as errors.
 cmake_minimum_required(VERSION 3.21)
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -130,7 +131,7 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${subdirectory} -G ${GENERATOR}
     -DCMAKE_CXX_COMPILER=${CLANG} -DCMAKE_CXX_FLAGS=-Weverything -DCMAKE_BUILD_TYPE=Release
     -DQUORVEL_CONSUME=subdirectory -DQUORVEL_SOURCE_DIR=${SOURCE_DIR}
     -DQUORVEL_PLATFORM=${PLATFORM}
-    "-DQUORVEL_CONSUMER_WARNINGS=-Werror;-Wno-c++98-compat;-Wno-c++98-compat-pedantic")
+    "-DQUORVEL_CONSUMER_WARNINGS=-Werror -Wno-c++98-compat -Wno-c++98-compat-pedantic")
 expect_cached(${subdirectory} "QUORVEL_WERROR:BOOL=OFF")
 expect_cached(${subdirectory} "QUORVEL_BUILD_TESTS:BOOL=OFF")
 run(${CMAKE_COMMAND} --build ${subdirectory} --parallel 4)
@@ -147,7 +148,9 @@ message(STATUS "add_subdirectory consumer (${CLANG}, ${count} warnings in the pr
 
 set(fetchcontent ${WORK_DIR}/fetchcontent)
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${fetchcontent} ${host_configure}
-    -DQUORVEL_CONSUME=fetchcontent -DQUORVEL_SOURCE_DIR=${SOURCE_DIR})
+    -DQUORVEL_CONSUME=fetchcontent -DQUORVEL_SOURCE_DIR=${SOURCE_DIR}
+    "-DQUORVEL_CONSUMER_WARNINGS=-Werror -Wall -Wextra -Wpedantic -Wconversion \
+-Wsign-conversion -Wshadow -Wold-style-cast")
 run(${CMAKE_COMMAND} --build ${fetchcontent} --parallel 4)
 run(${fetchcontent}/consumer)
 message(STATUS "FetchContent consumer: ${output}")
