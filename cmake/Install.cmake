@@ -23,8 +23,23 @@ else()
     set(QUORVEL_PC_CFLAGS "-isystem ${QUORVEL_ANDROID_INCLUDE_DIR}")
     set(QUORVEL_PC_LIBS "-L${_android_libdir} -Wl,-rpath,${_android_libdir} -lutils -llog")
 endif()
-# Relative to the .pc file, so the package works under any --prefix given at install time.
-file(RELATIVE_PATH QUORVEL_PC_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+# With relative install directories the prefix is found from the .pc file itself, so the
+# package works under any --prefix given at install time. An absolute directory is used as
+# it stands, and the package is no longer relocatable: like CMake's own export files, the
+# .pc file then names the configured prefix.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    set(QUORVEL_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+    file(RELATIVE_PATH _pc_up /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+    set(QUORVEL_PC_PREFIX "\${pcfiledir}/${_pc_up}")
+endif()
+foreach(_dir LIBDIR INCLUDEDIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${_dir}}")
+        set(QUORVEL_PC_${_dir} "${CMAKE_INSTALL_${_dir}}")
+    else()
+        set(QUORVEL_PC_${_dir} "\${prefix}/${CMAKE_INSTALL_${_dir}}")
+    endif()
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvel_vendor.pc.in
     ${CMAKE_CURRENT_BINARY_DIR}/quorvel_vendor.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quorvel_vendor.pc

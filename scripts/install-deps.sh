@@ -19,6 +19,9 @@ for job in "$@"; do
                        qemu-user
                        golang-go golang-android-soong-dev golang-github-google-blueprint-dev
                        golang-github-golang-protobuf-1-3-dev)
+            # GoogleTest's prebuilt package for host builds; clang-19 builds a consumer
+            # with every warning on.
+            packages+=(libgtest-dev clang-19)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
     esac
