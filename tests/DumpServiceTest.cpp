@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <stdint.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,6 +144,10 @@ TEST_F(DumpService, ReadsTheRequestedRange) {
             "D/Quorvel: readAudioHalDumpFileContent(), fread Error!!! input size(0)";
     const std::string encode0 =
             "W/Quorvel: readAudioHalDumpFileContent(), Encode Error!!! input size(0), encSize(0)";
+    const Lines kTopHalf =
+            ULONG_MAX > INT64_MAX
+                    ? Lines{"W/Quorvel: readAudioHalDumpFileContent(), fseek Error!!!"}
+                    : Lines{fread0, encode0};
     struct Case {
         unsigned long offset;
         unsigned long readSize;
@@ -153,17 +158,18 @@ TEST_F(DumpService, ReadsTheRequestedRange) {
             {0, 10, "MDEyMzQ1Njc4OQ--", {}},
             {0, 100, "MDEyMzQ1Njc4OQ--", {}},
             // Far more than the file holds: only what is there is allocated and read.
-            {0, 1ul << 40, "MDEyMzQ1Njc4OQ--", {}},
+            {0, ULONG_MAX / 4, "MDEyMzQ1Njc4OQ--", {}},
             {0, ULONG_MAX, "MDEyMzQ1Njc4OQ--", {}},
             {0, 3, "MDEy", {}},
             {8, 100, "ODk-", {}},
             {9, 1, "OQ--", {}},
             {10, 5, nullptr, {fread0, encode0}},
             {11, 5, nullptr, {fread0, encode0}},
-            {1ul << 40, 5, nullptr, {fread0, encode0}},
-            // Negative as a file offset: the seek fails and so does the read.
-            {1ul << 63, 5, nullptr, {"W/Quorvel: readAudioHalDumpFileContent(), fseek Error!!!"}},
-            {ULONG_MAX, 5, nullptr, {"W/Quorvel: readAudioHalDumpFileContent(), fseek Error!!!"}},
+            {ULONG_MAX / 4, 5, nullptr, {fread0, encode0}},
+            // Negative as a 64-bit file offset where unsigned long is 64 bits: the seek fails
+            // and so does the read. Where it is 32 bits, every offset lies past the end.
+            {ULONG_MAX / 2 + 1, 5, nullptr, kTopHalf},
+            {ULONG_MAX, 5, nullptr, kTopHalf},
     };
     for (const Case& c : cases) {
         const std::string label = std::to_string(c.offset) + "+" + std::to_string(c.readSize);
