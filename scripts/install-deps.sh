@@ -16,7 +16,10 @@ for job in "$@"; do
             packages+=(googletest libssl-dev libbenchmark-dev libb64-dev bubblewrap
                        clang libclang-rt-14-dev android-libutils-dev android-liblog-dev
                        mini-soong blueprint-tools g++-aarch64-linux-gnu libc6-dev-arm64-cross
-                       qemu-user)
+                       qemu-user
+                       g++-arm-linux-gnueabihf libc6-dev-armhf-cross libasan8-armhf-cross
+                       libubsan1-armhf-cross g++-i686-linux-gnu libc6-dev-i386-cross
+                       libasan8-i386-cross libubsan1-i386-cross clang-19)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
     esac
