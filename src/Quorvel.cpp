@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <inttypes.h>
 #include <log/log.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -113,9 +114,10 @@ struct Extent {
 Extent extentOf(int fd, unsigned long offset, unsigned long readSize) {
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {readSize, false};
-    const auto size = static_cast<unsigned long>(status.st_size);
+    // Compared in 64 bits: where unsigned long is 32 bits, a file's size may not fit in it.
+    const auto size = static_cast<uint64_t>(status.st_size);
     if (offset >= size) return {0, false};
-    return {std::min(readSize, size - offset), true};
+    return {static_cast<unsigned long>(std::min<uint64_t>(readSize, size - offset)), true};
 }
 
 // Reads until |size| bytes are in, the end of the file, or an error, as fread() would; a

@@ -1,6 +1,9 @@
 // The dump-file service on its real, fixed directory. Runs inside tests/dump-sandbox.sh,
 // where /data is a private tmpfs, so nothing here touches the host's file system.
 
+// 64-bit file sizes on 32-bit ABIs too, for the files beyond 4 GiB made here.
+#define _FILE_OFFSET_BITS 64
+
 #include <quorvel_vendor.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -126,12 +130,14 @@ TEST_F(DumpService, ListingSkipsAFailedFirstEntryWithoutALeadingComma) {
 }
 
 TEST_F(DumpService, ListsAndReadsSparseFilesBeyond4GiB) {
-    constexpr unsigned long kSize = (5ul << 30) + 3;
+    constexpr off_t kSize = (off_t{5} << 30) + 3;
     writeFile(kDumpDir + "big", "");
     ASSERT_EQ(0, truncate((kDumpDir + "big").c_str(), kSize));
     EXPECT_EQ("big," + std::to_string(kSize), asString(getAudioHalDumpFileList()));
-    // The last three bytes, far past 4 GiB, are holes: zeros.
-    const Read tail = read("big", kSize - 3, 1 << 20);
+    // The last three bytes that an unsigned long reaches: the file's last three, far past
+    // 4 GiB, where it is 64 bits wide; just below 4 GiB where it is 32. Holes: zeros.
+    const auto offset = static_cast<unsigned long>(std::min<uint64_t>(kSize - 3, ULONG_MAX - 2));
+    const Read tail = read("big", offset, 3);
     EXPECT_EQ(4u, tail.result);
     EXPECT_EQ("AAAA", tail.text);
 }
