@@ -11,10 +11,11 @@
 #                             g++, targeting the same triple and its GCC installation
 set(CMAKE_SYSTEM_NAME Linux)
 
-set(_sysroot /usr/${QUORVEL_CROSS_TRIPLE})
 if(DEFINED QUORVEL_CROSS_CLANG)
-    # clang finds Debian's cross GCC (its libstdc++, crt files and linker) from the target
-    # alone; the C library's headers and libraries come from the same sysroot.
+    # clang finds Debian's cross GCC (its libstdc++, crt files and linker) and the C
+    # library under /usr/<triple> from the target alone. It searches the host's
+    # /usr/include after them; no cross build here includes a header that only the host
+    # has (OpenSSL and Debian's Android libraries are for native builds only).
     set(CMAKE_C_COMPILER clang-${QUORVEL_CROSS_CLANG})
     set(CMAKE_CXX_COMPILER clang++-${QUORVEL_CROSS_CLANG})
     set(CMAKE_C_COMPILER_TARGET ${QUORVEL_CROSS_TRIPLE})
@@ -24,7 +25,7 @@ else()
     set(CMAKE_CXX_COMPILER ${QUORVEL_CROSS_TRIPLE}-g++)
 endif()
 
-set(CMAKE_FIND_ROOT_PATH ${_sysroot})
+set(CMAKE_FIND_ROOT_PATH /usr/${QUORVEL_CROSS_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -33,4 +34,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEL_CROSS_RUNNER})
 endif()
-unset(_sysroot)
