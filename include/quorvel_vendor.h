@@ -24,8 +24,9 @@ namespace android {
 /*
  * Size rule. With encode true, returns the length of the text for |length| bytes,
  * 4 * ceil(length / 3), or 0 when that does not fit in an unsigned long (length above
- * 13835058055282163709). With encode false, returns 3 * floor(length / 4): enough room for
- * the bytes of any text of |length| characters, whether or not the length is valid.
+ * ULONG_MAX / 4 * 3: 3221225469 on 32-bit ABIs, 13835058055282163709 on 64-bit ones). With
+ * encode false, returns 3 * floor(length / 4): enough room for the bytes of any text of
+ * |length| characters, whether or not the length is valid.
  */
 QUORVEL_EXPORT unsigned long Base64_OutputSize(bool encode, unsigned long length);
 

@@ -17,10 +17,13 @@ for job in "$@"; do
                        clang libclang-rt-14-dev android-libutils-dev android-liblog-dev
                        mini-soong blueprint-tools g++-aarch64-linux-gnu libc6-dev-arm64-cross
                        qemu-user
+                       g++-arm-linux-gnueabihf libc6-dev-armhf-cross libasan8-armhf-cross
+                       libubsan1-armhf-cross g++-i686-linux-gnu libc6-dev-i386-cross
+                       libasan8-i386-cross libubsan1-i386-cross
                        golang-go golang-android-soong-dev golang-github-google-blueprint-dev
                        golang-github-golang-protobuf-1-3-dev)
-            # GoogleTest's prebuilt package for host builds; clang-19 builds a consumer
-            # with every warning on.
+            # GoogleTest's prebuilt package for host builds; clang-19 builds the device-flag
+            # configurations and a consumer with every warning on.
             packages+=(libgtest-dev clang-19)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;

@@ -1,15 +1,52 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then builds and runs every test in every configuration.
+# The configurations are independent (each builds into build/NAME, and the dump tests each
+# get a private /data), so a few run at a time; each one's output goes to
+# build/logs/NAME.log and is shown if it fails. Any failure fails the run.
+#   QUORVEL_TEST_LANES=N   how many configurations run at once (default 3; 1 runs them in turn)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
 
-presets=(bundled system asan system-asan tsan aarch64 aarch64-asan fuzz)
+# Longest first, so that the lanes finish together.
+presets=(fuzz aarch64-asan arm-asan tsan system-asan asan i686-asan system aarch64 arm
+         clang-soong-aarch64 clang-soong-arm bundled i686 clang-soong)
+lanes=${QUORVEL_TEST_LANES:-3}
+# Each build gets its share of the cores, unless the caller chose.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(($(nproc) / lanes + 1))}
+logs=build/logs
+rm -rf "$logs"
+mkdir -p "$logs"
+
+run_preset() {
+    local preset=$1 start=$SECONDS status=0
+    cmake --workflow --preset "$preset" >"$logs/$preset.log" 2>&1 || status=$?
+    echo "$status" >"$logs/$preset.status"
+    if [ "$status" -eq 0 ]; then
+        echo "=== $preset: passed in $((SECONDS - start)) s"
+    else
+        echo "=== $preset: FAILED after $((SECONDS - start)) s"
+    fi
+}
+
+start=$SECONDS
 for preset in "${presets[@]}"; do
-    echo "=== $preset"
-    start=$SECONDS
-    cmake --workflow --preset "$preset"
-    echo "=== $preset: passed in $((SECONDS - start)) s"
+    while [ "$(jobs -rp | wc -l)" -ge "$lanes" ]; do wait -n || true; done
+    run_preset "$preset" &
 done
-echo "All configurations passed: ${presets[*]}"
+wait
+
+failed=()
+for preset in "${presets[@]}"; do
+    [ "$(cat "$logs/$preset.status" 2>/dev/null)" = 0 ] || failed+=("$preset")
+done
+for preset in "${failed[@]}"; do
+    echo "=== $preset: output"
+    cat "$logs/$preset.log"
+done
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "FAILED: ${failed[*]} (of ${#presets[@]} configurations, $((SECONDS - start)) s)" >&2
+    exit 1
+fi
+echo "All ${#presets[@]} configurations passed in $((SECONDS - start)) s: ${presets[*]}"

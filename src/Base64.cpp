@@ -4,6 +4,7 @@
 
 #include <limits.h>
 #include <log/log.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -46,6 +47,9 @@ void base64_cleanup(char* buffer) {
 
 // Text and record helpers on top of the buffer codec. Their buffers are char[], the type
 // that base64_cleanup() releases, and allocation failures become each one's failure result.
+// Their log lines print unsigned long counts with %zu, as the formats have it; size_t is as
+// wide as unsigned long on every Linux and Android ABI, so the casts lose nothing.
+static_assert(sizeof(size_t) == sizeof(unsigned long), "%zu must print every unsigned long");
 
 namespace {
 
@@ -98,7 +102,7 @@ unsigned char* base64Decode(String8 text, unsigned long* outLen) {
     *outLen = Base64_Decode(text.c_str(), reinterpret_cast<unsigned char*>(decoded.get()), length);
     if (*outLen == 0) {
         ALOGW("%s(), Decode Error!!!after decode (%p), encSize(%zu), decodeSize(%zu)",
-              "base64Decode", decoded.get(), length, 0ul);
+              "base64Decode", decoded.get(), static_cast<size_t>(length), size_t{0});
         return nullptr;
     }
     return reinterpret_cast<unsigned char*>(decoded.release());
@@ -108,7 +112,7 @@ int Quorvel_GetDecodedData(String8 text, unsigned long len, void* out) {
     static constexpr char kName[] = "Quorvel_GetDecodedData";
     const unsigned long length = text.length();
     if (length == 0) return 0;
-    ALOGD("%s in, len = %zu", kName, len);
+    ALOGD("%s in, len = %zu", kName, static_cast<size_t>(len));
 
     const unsigned long capacity = base64::decodedCapacity(length);
     std::unique_ptr<char[]> record = newZeroedBuffer(capacity);
@@ -122,7 +126,8 @@ int Quorvel_GetDecodedData(String8 text, unsigned long len, void* out) {
         // The decoded bytes carry no terminating zero; log a bounded copy of them.
         const String8 shown(record.get(), decoded);
         ALOGE("%s(), Decode Error!!!after decode (%s), sz_in(%zu), sz_needed(%zu), sz_dec(%zu)",
-              kName, shown.c_str(), length, capacity, decoded);
+              kName, shown.c_str(), static_cast<size_t>(length), static_cast<size_t>(capacity),
+              static_cast<size_t>(decoded));
     }
 
     if (len == 0) {
@@ -130,7 +135,7 @@ int Quorvel_GetDecodedData(String8 text, unsigned long len, void* out) {
         ALOGD("%s len = 0 ret(%d)", kName, number);
         return number;
     }
-    // Written so that it cannot wrap, as 4 + len would for len near 2^64.
+    // Written so that it cannot wrap, as 4 + len would for len near ULONG_MAX.
     if (decoded < 4 || decoded - 4 != len) {
         ALOGD("%s decoded buffer isn't right format", kName);
         return 0;

@@ -2,6 +2,8 @@
 // the dump directory, and the command keys that name those three requests.
 
 #define LOG_TAG "Quorvel"
+// 64-bit file sizes and offsets on 32-bit ABIs too.
+#define _FILE_OFFSET_BITS 64
 
 #include <quorvel_vendor.h>
 
@@ -10,6 +12,7 @@
 #include <fcntl.h>
 #include <inttypes.h>
 #include <log/log.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -111,9 +114,10 @@ struct Extent {
 Extent extentOf(int fd, unsigned long offset, unsigned long readSize) {
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {readSize, false};
-    const auto size = static_cast<unsigned long>(status.st_size);
+    // Compared in 64 bits: where unsigned long is 32 bits, a file's size may not fit in it.
+    const auto size = static_cast<uint64_t>(status.st_size);
     if (offset >= size) return {0, false};
-    return {std::min(readSize, size - offset), true};
+    return {static_cast<unsigned long>(std::min<uint64_t>(readSize, size - offset)), true};
 }
 
 // Reads until |size| bytes are in, the end of the file, or an error, as fread() would; a
@@ -187,7 +191,7 @@ unsigned long readAudioHalDumpFileContent(char* fileName, unsigned char** outDat
     std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[extent.size]);
     if (bytes == nullptr) {
         ALOGW("%s(), out of memory (file = %s, size = %zu)\n", kName, filePath.c_str(),
-              extent.size);
+              static_cast<size_t>(extent.size));
         return 0;
     }
     // A failed seek ends the read: reading on from the start would hand out bytes of
@@ -202,7 +206,7 @@ unsigned long readAudioHalDumpFileContent(char* fileName, unsigned char** outDat
     }
     const unsigned long n =
             readFully(fd.get(), bytes.get(), extent.size, extent.insideRegularFile ? position : -1);
-    if (n == 0) ALOGD("%s(), fread Error!!! input size(%zu)", kName, n);
+    if (n == 0) ALOGD("%s(), fread Error!!! input size(%zu)", kName, static_cast<size_t>(n));
 
     // The encoder fills all of the text but the terminating zero, so that is all there is
     // to clear.
@@ -210,13 +214,15 @@ unsigned long readAudioHalDumpFileContent(char* fileName, unsigned char** outDat
     std::unique_ptr<char[]> text(new (std::nothrow) char[textSize]);
     unsigned long encSize = 0;
     if (text == nullptr) {
-        ALOGW("%s(), out of memory (file = %s, size = %zu)\n", kName, filePath.c_str(), textSize);
+        ALOGW("%s(), out of memory (file = %s, size = %zu)\n", kName, filePath.c_str(),
+              static_cast<size_t>(textSize));
     } else {
         encSize = Base64_Encode(bytes.get(), text.get(), n);
         text[encSize] = '\0';
         if (encSize == 0) {
             text.reset();
-            ALOGW("%s(), Encode Error!!! input size(%zu), encSize(%zu)", kName, n, encSize);
+            ALOGW("%s(), Encode Error!!! input size(%zu), encSize(%zu)", kName,
+                  static_cast<size_t>(n), static_cast<size_t>(encSize));
         }
     }
     bytes.reset();

@@ -31,8 +31,8 @@ TEST(Base64OutputSize, FollowsTheSizeRule) {
             {true, 7, 12},
             {true, 100, 136},
             // The longest input whose text length still fits, and the first that does not.
-            {true, 13835058055282163709ul, 18446744073709551612ul},
-            {true, 13835058055282163710ul, 0},
+            {true, ULONG_MAX / 4 * 3, ULONG_MAX / 4 * 4},
+            {true, ULONG_MAX / 4 * 3 + 1, 0},
             {true, ULONG_MAX, 0},
             {false, 0, 0},
             {false, 3, 0},
@@ -100,8 +100,8 @@ TEST_P(Base64Codec, EncodeRefusesWhatItCannotServeWithoutWriting) {
     char out[8] = {kSentinel, kSentinel, kSentinel, kSentinel};
     EXPECT_EQ(0u, codec.encode(bytes, out, 0));
     EXPECT_EQ(0u, codec.encode(bytes, nullptr, 3));
-    // A length whose text does not fit in 64 bits; nothing may be read or written.
-    EXPECT_EQ(0u, codec.encode(bytes, out, 13835058055282163710ul));
+    // A length whose text does not fit in an unsigned long; nothing may be read or written.
+    EXPECT_EQ(0u, codec.encode(bytes, out, ULONG_MAX / 4 * 3 + 1));
     EXPECT_EQ(0u, codec.encode(bytes, out, ULONG_MAX));
     EXPECT_EQ(std::string(4, kSentinel), std::string(out, 4));
 }

@@ -51,10 +51,10 @@ TEST_F(TextHelpers, Base64EncodeReturnsTheTextOrEmpty) {
     }
     const unsigned char byte = 0x61;
     EXPECT_EQ("", asString(base64Encode(nullptr, 3)));
-    // A text too long for 64 bits, and one too large to allocate; neither reads |byte|'s
-    // neighbours.
+    // A text too long for an unsigned long, and the longest one that fits, too large to
+    // allocate on any data model; neither reads |byte|'s neighbours.
     EXPECT_EQ("", asString(base64Encode(&byte, ULONG_MAX)));
-    EXPECT_EQ("", asString(base64Encode(&byte, 1ul << 62)));
+    EXPECT_EQ("", asString(base64Encode(&byte, ULONG_MAX / 4 * 3)));
     EXPECT_EQ(Lines{}, takeLogLines());
 }
 
@@ -92,8 +92,8 @@ TEST_F(TextHelpers, Base64DecodeHandsOutZeroTerminatedBytesOrNull) {
     }
 }
 
-std::string entry(const char* len) {
-    return std::string("D/Quorvel: Quorvel_GetDecodedData in, len = ") + len;
+std::string entry(const std::string& len) {
+    return "D/Quorvel: Quorvel_GetDecodedData in, len = " + len;
 }
 std::string number(const char* value) {
     return std::string("D/Quorvel: Quorvel_GetDecodedData len = 0 ret(") + value + ")";
@@ -131,13 +131,13 @@ TEST_F(TextHelpers, GetDecodedDataReadsRecordsAndNumbers) {
              {entry("1"), decodeError("sz_in(1), sz_needed(0), sz_dec(0)"), kFormat}},
             // 4 + len wraps for these lengths; none may be accepted.
             {"A",
-             18446744073709551612ul,
+             ULONG_MAX - 3,
              0,
              nullptr,
-             {entry("18446744073709551612"), decodeError("sz_in(1), sz_needed(0), sz_dec(0)"),
-              kFormat}},
-            {"QQ--", 18446744073709551613ul, 0, nullptr, {entry("18446744073709551613"), kFormat}},
-            {"QUJD", 18446744073709551615ul, 0, nullptr, {entry("18446744073709551615"), kFormat}},
+             {entry(std::to_string(ULONG_MAX - 3)),
+              decodeError("sz_in(1), sz_needed(0), sz_dec(0)"), kFormat}},
+            {"QQ--", ULONG_MAX - 2, 0, nullptr, {entry(std::to_string(ULONG_MAX - 2)), kFormat}},
+            {"QUJD", ULONG_MAX, 0, nullptr, {entry(std::to_string(ULONG_MAX)), kFormat}},
             // Number form.
             {"BwAAAEFC", 0, 0, nullptr, {entry("0"), number("0")}},
             {"BQAAAA--", 0, 0, nullptr, {entry("0"), number("0")}},

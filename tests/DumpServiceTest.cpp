@@ -1,6 +1,9 @@
 // The dump-file service on its real, fixed directory. Runs inside tests/dump-sandbox.sh,
 // where /data is a private tmpfs, so nothing here touches the host's file system.
 
+// 64-bit file sizes on 32-bit ABIs too, for the files beyond 4 GiB made here.
+#define _FILE_OFFSET_BITS 64
+
 #include <quorvel_vendor.h>
 
 #include <gtest/gtest.h>
@@ -8,9 +11,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <stdint.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -125,12 +130,14 @@ TEST_F(DumpService, ListingSkipsAFailedFirstEntryWithoutALeadingComma) {
 }
 
 TEST_F(DumpService, ListsAndReadsSparseFilesBeyond4GiB) {
-    constexpr unsigned long kSize = (5ul << 30) + 3;
+    constexpr off_t kSize = (off_t{5} << 30) + 3;
     writeFile(kDumpDir + "big", "");
     ASSERT_EQ(0, truncate((kDumpDir + "big").c_str(), kSize));
     EXPECT_EQ("big," + std::to_string(kSize), asString(getAudioHalDumpFileList()));
-    // The last three bytes, far past 4 GiB, are holes: zeros.
-    const Read tail = read("big", kSize - 3, 1 << 20);
+    // The last three bytes that an unsigned long reaches: the file's last three, far past
+    // 4 GiB, where it is 64 bits wide; just below 4 GiB where it is 32. Holes: zeros.
+    const auto offset = static_cast<unsigned long>(std::min<uint64_t>(kSize - 3, ULONG_MAX - 2));
+    const Read tail = read("big", offset, 3);
     EXPECT_EQ(4u, tail.result);
     EXPECT_EQ("AAAA", tail.text);
 }
@@ -143,6 +150,10 @@ TEST_F(DumpService, ReadsTheRequestedRange) {
             "D/Quorvel: readAudioHalDumpFileContent(), fread Error!!! input size(0)";
     const std::string encode0 =
             "W/Quorvel: readAudioHalDumpFileContent(), Encode Error!!! input size(0), encSize(0)";
+    const Lines kTopHalf =
+            ULONG_MAX > INT64_MAX
+                    ? Lines{"W/Quorvel: readAudioHalDumpFileContent(), fseek Error!!!"}
+                    : Lines{fread0, encode0};
     struct Case {
         unsigned long offset;
         unsigned long readSize;
@@ -153,17 +164,18 @@ TEST_F(DumpService, ReadsTheRequestedRange) {
             {0, 10, "MDEyMzQ1Njc4OQ--", {}},
             {0, 100, "MDEyMzQ1Njc4OQ--", {}},
             // Far more than the file holds: only what is there is allocated and read.
-            {0, 1ul << 40, "MDEyMzQ1Njc4OQ--", {}},
+            {0, ULONG_MAX / 4, "MDEyMzQ1Njc4OQ--", {}},
             {0, ULONG_MAX, "MDEyMzQ1Njc4OQ--", {}},
             {0, 3, "MDEy", {}},
             {8, 100, "ODk-", {}},
             {9, 1, "OQ--", {}},
             {10, 5, nullptr, {fread0, encode0}},
             {11, 5, nullptr, {fread0, encode0}},
-            {1ul << 40, 5, nullptr, {fread0, encode0}},
-            // Negative as a file offset: the seek fails and so does the read.
-            {1ul << 63, 5, nullptr, {"W/Quorvel: readAudioHalDumpFileContent(), fseek Error!!!"}},
-            {ULONG_MAX, 5, nullptr, {"W/Quorvel: readAudioHalDumpFileContent(), fseek Error!!!"}},
+            {ULONG_MAX / 4, 5, nullptr, {fread0, encode0}},
+            // Negative as a 64-bit file offset where unsigned long is 64 bits: the seek fails
+            // and so does the read. Where it is 32 bits, every offset lies past the end.
+            {ULONG_MAX / 2 + 1, 5, nullptr, kTopHalf},
+            {ULONG_MAX, 5, nullptr, kTopHalf},
     };
     for (const Case& c : cases) {
         const std::string label = std::to_string(c.offset) + "+" + std::to_string(c.readSize);

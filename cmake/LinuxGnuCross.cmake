@@ -1,0 +1,36 @@
+# What every cross toolchain file here shares: Debian's cross toolchain for one GNU triple,
+# its sysroot under /usr/<triple>, and the command that runs its programs on this host.
+# There is no binfmt here, so the command is always named; a preset may set its own, for
+# instance to put sanitizer options into the emulated process's environment.
+#
+# The including file sets:
+#   CMAKE_SYSTEM_PROCESSOR
+#   QUORVEL_CROSS_TRIPLE      the GNU triple of Debian's cross packages
+#   QUORVEL_CROSS_RUNNER      the command that runs a program built for the triple
+#   QUORVEL_CROSS_CLANG       optional: a clang major version to use instead of the cross
+#                             g++, targeting the same triple and its GCC installation
+set(CMAKE_SYSTEM_NAME Linux)
+
+if(DEFINED QUORVEL_CROSS_CLANG)
+    # clang finds Debian's cross GCC (its libstdc++, crt files and linker) and the C
+    # library under /usr/<triple> from the target alone. It searches the host's
+    # /usr/include after them; no cross build here includes a header that only the host
+    # has (OpenSSL and Debian's Android libraries are for native builds only).
+    set(CMAKE_C_COMPILER clang-${QUORVEL_CROSS_CLANG})
+    set(CMAKE_CXX_COMPILER clang++-${QUORVEL_CROSS_CLANG})
+    set(CMAKE_C_COMPILER_TARGET ${QUORVEL_CROSS_TRIPLE})
+    set(CMAKE_CXX_COMPILER_TARGET ${QUORVEL_CROSS_TRIPLE})
+else()
+    set(CMAKE_C_COMPILER ${QUORVEL_CROSS_TRIPLE}-gcc)
+    set(CMAKE_CXX_COMPILER ${QUORVEL_CROSS_TRIPLE}-g++)
+endif()
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUORVEL_CROSS_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEL_CROSS_RUNNER})
+endif()
