@@ -27,9 +27,10 @@ run(mini-soong Android.bp Makefile)
 # mini-soong drops -Werror from cflags; keep warnings fatal here as in every other build.
 run(make build "CPPFLAGS=-isystem /usr/include/android -Werror")
 
-# The sources of the library and of the codec it links whole, as make itself expands them.
+# The sources of the library and of the static libraries it links whole, as make itself
+# expands them.
 file(WRITE ${WORK_DIR}/print-sources.mk
-     "quorvel-print-srcs:\n\t@echo $(libquorvel_vendor_SRCS) $(libquorvel_codec_SRCS)\n")
+     "quorvel-print-srcs:\n\t@echo $(libquorvel_vendor_SRCS) $(libquorvel_codec_SRCS) $(libquorvel_dump_core_SRCS)\n")
 run(make -s -f Makefile -f print-sources.mk quorvel-print-srcs)
 string(STRIP "${output}" bp_sources)
 separate_arguments(bp_sources UNIX_COMMAND "${bp_sources}")
