@@ -13,6 +13,7 @@
 #include <limits.h>
 #include <log/log.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -196,13 +197,6 @@ size_t formatDecimal(int64_t value, char (&out)[kMaxDecimalLength]) {
     return length;
 }
 
-// Opens without blocking, so that a FIFO without a writer reads as empty instead of
-// stalling the caller, and without leaking the descriptor into a child process.
-int openForReading(Directory& dir, const char* name) {
-    const int dirFd = dir.fd();
-    return dirFd < 0 ? -1 : openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-}
-
 // What a read of |readSize| bytes at |offset| can yield. Only a regular file's size is known
 // in advance; any other entry may yield up to |readSize|.
 struct Extent {
@@ -298,11 +292,19 @@ class ReadText {
     unsigned long mFailedSize = 0;
 };
 
-// As remove() does it: a file, or else an empty directory.
-int removeAt(int dirFd, const char* name) {
-    if (unlinkat(dirFd, name, 0) == 0) return 0;
-    if (errno != EISDIR) return -1;
-    return unlinkat(dirFd, name, AT_REMOVEDIR);
+// |dir| followed by |name|, in |out|; false when it does not fit, which no file system
+// would take either.
+template <size_t kSize>
+bool joinPath(char (&out)[kSize], const char* dir, const char* name) {
+    const size_t dirLength = strlen(dir);
+    const size_t nameLength = strlen(name);
+    if (dirLength >= kSize || nameLength >= kSize - dirLength) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    memcpy(out, dir, dirLength);
+    memcpy(out + dirLength, name, nameLength + 1);
+    return true;
 }
 
 }  // namespace
@@ -311,10 +313,32 @@ Directory::~Directory() {
     if (mOwned && mFd >= 0) close(mFd);
 }
 
+int Directory::openEntry(const char* name, int flags) {
+    if (mOwned && !mOpened) {
+        char path[PATH_MAX];
+        return joinPath(path, mPath, name) ? open(path, flags) : -1;
+    }
+    const int dirFd = fd();
+    return dirFd < 0 ? -1 : openat(dirFd, name, flags);
+}
+
+int Directory::removeEntry(const char* name) {
+    if (mOwned && !mOpened) {
+        char path[PATH_MAX];
+        return joinPath(path, mPath, name) ? remove(path) : -1;
+    }
+    const int dirFd = fd();
+    if (dirFd < 0) return -1;
+    // As remove() does it: a file, or else an empty directory.
+    if (unlinkat(dirFd, name, 0) == 0) return 0;
+    if (errno != EISDIR) return -1;
+    return unlinkat(dirFd, name, AT_REMOVEDIR);
+}
+
 int Directory::fd() {
     if (mOwned && !mOpened) {
         mOpened = true;
-        // Enough to work relative to it; the listing opens it for reading itself.
+        // Enough to work relative to it; the scan opens it for reading itself.
         mFd = open(mPath, O_PATH | O_DIRECTORY | O_CLOEXEC);
         mOpenError = errno;
     }
@@ -369,7 +393,9 @@ unsigned long readEntry(Directory& dir, const char* fileName, unsigned char** ou
 
     // Plain system calls rather than stdio: a chunk costs an open, a stat, a read and a
     // close, and no stream buffer in between.
-    UniqueFd fd(openForReading(dir, fileName));
+    // Without blocking, so that a FIFO without a writer reads as empty instead of stalling
+    // the caller, and without leaking the descriptor into a child process.
+    UniqueFd fd(dir.openEntry(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         const LogPath filePath(dir, "", fileName);
         if (filePath) {
@@ -440,8 +466,7 @@ unsigned long readEntry(Directory& dir, const char* fileName, unsigned char** ou
 void deleteEntry(Directory& dir, const char* fileName) {
     static constexpr char kName[] = "delAudioHalDumpFile";
     if (!acceptFileName(kName, fileName)) return;
-    const int dirFd = dir.fd();
-    const int error = dirFd < 0 || removeAt(dirFd, fileName) != 0 ? errno : 0;
+    const int error = dir.removeEntry(fileName) != 0 ? errno : 0;
     // The logged path has a "/" of its own between the directory's path, which ends in "/",
     // and the name: two slashes, as the tool's logs have always shown. Keep them.
     const LogPath filePath(dir, "/", fileName);
