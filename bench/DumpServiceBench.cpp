@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -132,9 +133,13 @@ long residentBytes(const char* field) {
 
 // Peak memory of one large read beyond its text: the kernel's peak-RSS mark is reset before
 // each read, so the counter is what the read itself needed on top of what it hands out.
+// Large blocks always come from mmap and go back on free, as glibc would otherwise keep
+// them resident after the first large free and count them before the read.
 void BM_ReadPeakMemory(benchmark::State& state) {
     const unsigned long size = state.range(0);
     makeReadFile(size);
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    malloc_trim(0);
     const long textSize = static_cast<long>(android::Base64_OutputSize(true, size) + 1);
     long worst = 0;
     for (auto _ : state) {

@@ -21,7 +21,6 @@
 
 #include <limits>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -336,12 +335,15 @@ TEST_F(DumpCore, DeletesFilesAndEmptyDirectoriesOnly) {
     }
 }
 
-// The tool's whole cycle on a large random file: list, fetch in chunks, reassemble, delete.
+// The tool's whole cycle on a large file: list, fetch in chunks, reassemble, delete.
 // Some chunks are larger than the block that a read goes through, some end inside one.
 TEST_F(DumpCore, FetchesAFileInChunksByteForByte) {
-    std::mt19937 random(7);
+    // Bytes without a period that a block's length would share; made without wrapping
+    // arithmetic, so that this runs under the integer sanitizers too.
     std::string content((3 << 20) + 7, '\0');
-    for (char& c : content) c = static_cast<char>(random());
+    for (size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>((i * 131 + i / 251) % 256);
+    }
     writeFile(path("capture.pcm"), content);
     EXPECT_EQ("capture.pcm," + std::to_string(content.size()), list());
 
