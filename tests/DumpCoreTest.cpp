@@ -138,12 +138,12 @@ TEST_F(DumpCore, ListsInByteOrderUnderAUtf8Collation) {
         GTEST_SKIP() << "the locale en_US.UTF-8 is not available; scripts/install-deps.sh test "
                         "generates it when run as root";
     }
-    // This collation puts "a" before "B", unlike the bytes.
+    // glibc's collation puts "a" before "B", unlike the bytes; Bionic's is the bytes' order.
     const bool collates = strcoll("a", "B") < 0;
     const std::string underCollation = list();
     setlocale(LC_ALL, saved.c_str());
-    EXPECT_TRUE(collates) << "en_US.UTF-8 orders like the bytes here: the test shows nothing";
     EXPECT_EQ(byteOrder, underCollation);
+    if (!collates) GTEST_SKIP() << "en_US.UTF-8 collates in byte order here: nothing to tell apart";
 }
 
 TEST_F(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
@@ -247,6 +247,27 @@ TEST_F(DumpCore, WithoutItsDirectoryEveryOperationFailsAsOnAMissingEntry) {
                                  "/a fail (errno = " + std::to_string(error) + ")\n"}),
                   takeLogLines())
                 << dirPath;
+    }
+}
+
+// A name too long for a path fails as the file system would fail it, whether the directory
+// is handed over as a descriptor or as a path: never with a path cut short.
+TEST_F(DumpCore, NamesTooLongForAPathFailAsTheFileSystemFailsThem) {
+    const std::string name(PATH_MAX, 'n');
+    dump::Directory byPath(mDirPath.c_str());
+    for (dump::Directory* dir : {mDir.get(), &byPath}) {
+        const Read r =
+                readWith([dir](char* n, unsigned char** out, unsigned long o,
+                               unsigned long s) { return dump::readEntry(*dir, n, out, o, s); },
+                         name.c_str(), 0, 512);
+        EXPECT_EQ(0u, r.result);
+        EXPECT_TRUE(r.null);
+        dump::deleteEntry(*dir, name.c_str());
+        EXPECT_EQ((Lines{"W/Quorvel: readAudioHalDumpFileContent(), fopen fail (file = " +
+                                 path(name) + ", fp = " + nullPointerText() + ")\n",
+                         "W/Quorvel: delAudioHalDumpFile(), Remove file " + mDirPath + "/" + name +
+                                 " fail (errno = " + std::to_string(ENAMETOOLONG) + ")\n"}),
+                  takeLogLines());
     }
 }
 
