@@ -256,7 +256,10 @@ class ReadText {
     // Room for the text of |bytes| bytes, at most |limit|; false when memory runs out.
     bool reserve(unsigned long bytes, unsigned long limit) {
         const unsigned long needed = textCapacity(bytes);
-        if (needed == 0) return false;
+        if (needed == 0) {
+            mFailedSize = ULONG_MAX;  // more than an unsigned long counts
+            return false;
+        }
         if (needed <= mCapacity) return true;
         unsigned long capacity = mCapacity > ULONG_MAX / 2 ? ULONG_MAX : mCapacity * 2;
         const unsigned long most = textCapacity(limit);
@@ -432,7 +435,9 @@ unsigned long readEntry(Directory& dir, const char* fileName, unsigned char** ou
         const unsigned long blockSize = std::min(extent.size, kReadBlockSize);
         std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[blockSize]);
         if (block == nullptr) return outOfMemory(blockSize);
-        if (!text.reserve(extent.insideRegularFile ? extent.size : blockSize, extent.size)) {
+        // A regular file's text is sized once, by what the file can yield; any other entry's
+        // grows as its bytes arrive.
+        if (extent.insideRegularFile && !text.reserve(extent.size, extent.size)) {
             return outOfMemory(text.failedSize());
         }
         while (n < extent.size) {
