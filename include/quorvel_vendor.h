@@ -103,7 +103,7 @@ QUORVEL_EXPORT int Quorvel_GetDecodedData(String8 text, unsigned long len, void*
  * in name order (byte order), its name and its size in decimal, all joined by ",", as in
  * "a.pcm,512,b.pcm,10". Symbolic links show the size of their target; entries that cannot
  * be queried are logged and left out. Returns the empty text when the directory is missing,
- * unreadable or holds no entry.
+ * unreadable or holds no entry, or when memory runs out: never a partial list.
  */
 QUORVEL_EXPORT String8 getAudioHalDumpFileList();
 

@@ -1,18 +1,22 @@
 #include <utils/String8.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <atomic>
+#include <new>
 
 namespace android {
 namespace {
 
-// The characters live in one heap block behind this header, followed by a zero byte.
-// Appends grow the capacity geometrically, so building a text piece by piece costs time
-// linear in its final length.
+// The characters live in one heap block behind this header, followed by a zero byte. As on
+// the platform, copies share a block, and an append gives the string a block of its own of
+// exactly the new length. Running out of memory is never fatal: a failed
+// construction gives the empty string, a failed append reports NO_MEMORY and changes
+// nothing.
 struct Block {
+    std::atomic<int32_t> references;
     size_t length;
-    size_t capacity;  // characters that fit, without the terminating zero
 
     char* chars() { return reinterpret_cast<char*>(this + 1); }
     static Block* of(const char* chars) {
@@ -20,27 +24,49 @@ struct Block {
     }
 };
 
-// Callers of String8 do not handle failure, so running out of memory ends the process,
-// as it does on the platform.
-[[noreturn]] void outOfMemory() {
-    fputs("String8: out of memory\n", stderr);
-    abort();
+// The empty string that every failure and every empty text share, never released.
+struct EmptyBlock {
+    Block header{{1}, 0};
+    char zero = '\0';
+} gEmpty;
+
+bool isEmptyBlock(const Block* block) {
+    return block == &gEmpty.header;
 }
 
-Block* allocate(size_t capacity) {
-    if (capacity > (SIZE_MAX - sizeof(Block) - 1)) outOfMemory();
-    Block* block = static_cast<Block*>(malloc(sizeof(Block) + capacity + 1));
-    if (block == nullptr) outOfMemory();
-    block->capacity = capacity;
+// Null when the block would not fit or memory runs out.
+Block* allocate(size_t length) {
+    if (length > SIZE_MAX - sizeof(Block) - 1) return nullptr;
+    void* memory = malloc(sizeof(Block) + length + 1);
+    if (memory == nullptr) return nullptr;
+    Block* block = new (memory) Block;
+    block->references.store(1, std::memory_order_relaxed);
+    block->length = length;
     return block;
 }
 
 const char* copyOf(const char* text, size_t length) {
+    if (length == 0) return gEmpty.header.chars();
     Block* block = allocate(length);
-    block->length = length;
-    if (length > 0) memcpy(block->chars(), text, length);
+    if (block == nullptr) return gEmpty.header.chars();
+    memcpy(block->chars(), text, length);
     block->chars()[length] = '\0';
     return block->chars();
+}
+
+const char* share(const char* chars) {
+    Block* block = Block::of(chars);
+    if (!isEmptyBlock(block)) block->references.fetch_add(1, std::memory_order_relaxed);
+    return chars;
+}
+
+void release(const char* chars) {
+    Block* block = Block::of(chars);
+    if (isEmptyBlock(block)) return;
+    if (block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        block->~Block();
+        free(block);
+    }
 }
 
 }  // namespace
@@ -49,11 +75,10 @@ String8::String8(const char* text) : mString(copyOf(text, text ? strlen(text) : 
 
 String8::String8(const char* text, size_t length) : mString(copyOf(text, length)) {}
 
-String8::String8(const String8& other)
-    : mString(copyOf(other.mString, Block::of(other.mString)->length)) {}
+String8::String8(const String8& other) : mString(share(other.mString)) {}
 
 String8::~String8() {
-    free(Block::of(mString));
+    release(mString);
 }
 
 size_t String8::length() const {
@@ -69,33 +94,26 @@ status_t String8::append(const char* text) {
 }
 
 status_t String8::append(const char* text, size_t length) {
+    if (length == 0) return OK;
     Block* block = Block::of(mString);
     const size_t oldLength = block->length;
-    if (length > SIZE_MAX - oldLength) outOfMemory();
+    if (length > SIZE_MAX - oldLength) return NO_MEMORY;
     const size_t newLength = oldLength + length;
-    if (newLength > block->capacity) {
-        size_t capacity = block->capacity < SIZE_MAX / 2 ? block->capacity * 2 : SIZE_MAX;
-        if (capacity < newLength) capacity = newLength;
-        Block* grown = allocate(capacity);
-        memcpy(grown->chars(), block->chars(), oldLength);
-        // |text| may point into this very string: copy it before the old block goes.
-        memcpy(grown->chars() + oldLength, text, length);
-        free(block);
-        block = grown;
-    } else {
-        memmove(block->chars() + oldLength, text, length);
-    }
-    block->length = newLength;
-    block->chars()[newLength] = '\0';
-    mString = block->chars();
-    return 0;
+    Block* grown = allocate(newLength);
+    if (grown == nullptr) return NO_MEMORY;
+    memcpy(grown->chars(), block->chars(), oldLength);
+    // |text| may point into this very string: copy it before the old block goes.
+    memcpy(grown->chars() + oldLength, text, length);
+    grown->chars()[newLength] = '\0';
+    release(mString);
+    mString = grown->chars();
+    return OK;
 }
 
 void String8::setTo(const String8& other) {
-    if (&other == this) return;
-    const char* copy = copyOf(other.mString, other.length());
-    free(Block::of(mString));
-    mString = copy;
+    const char* shared = share(other.mString);
+    release(mString);
+    mString = shared;
 }
 
 }  // namespace android

@@ -5,6 +5,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config)
+# Locales that tests switch to: the dump listing's order under a UTF-8 collation.
+locales=()
 for job in "$@"; do
     case "$job" in
         build) ;;
@@ -16,7 +18,7 @@ for job in "$@"; do
             packages+=(googletest libssl-dev libbenchmark-dev libb64-dev bubblewrap
                        clang libclang-rt-14-dev android-libutils-dev android-liblog-dev
                        mini-soong blueprint-tools g++-aarch64-linux-gnu libc6-dev-arm64-cross
-                       qemu-user
+                       qemu-user locales
                        g++-arm-linux-gnueabihf libc6-dev-armhf-cross libasan8-armhf-cross
                        libubsan1-armhf-cross g++-i686-linux-gnu libc6-dev-i386-cross
                        libasan8-i386-cross libubsan1-i386-cross
@@ -25,6 +27,7 @@ for job in "$@"; do
             # GoogleTest's prebuilt package for host builds; clang-19 builds the device-flag
             # configurations and a consumer with every warning on.
             packages+=(libgtest-dev clang-19)
+            locales=(en_US.UTF-8)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
     esac
@@ -35,14 +38,26 @@ for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
         missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing Debian packages: ${missing[*]}" >&2
-    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
-    exit 1
+if [ ${#missing[@]} -ne 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages: ${missing[*]}" >&2
+        echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
-echo "Installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${missing[@]}" >/dev/null
+
+for name in "${locales[@]}"; do
+    # locale -a spells en_US.UTF-8 as en_US.utf8.
+    spelled=$(echo "${name%%.*}.${name#*.}" | sed 's/UTF-8$/utf8/')
+    locale -a 2>/dev/null | grep -qx "$spelled" && continue
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Locale $name is missing (generated as root); the tests that need it skip" >&2
+        continue
+    fi
+    echo "Generating locale $name"
+    localedef -i "${name%%.*}" -f "${name#*.}" "$name"
+done

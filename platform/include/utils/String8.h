@@ -8,18 +8,23 @@
 
 #pragma once
 
+#include <errno.h>
 #include <stddef.h>
 #include <stdint.h>
 
 namespace android {
 
 typedef int32_t status_t;
+// The results of append(), as the platform's <utils/Errors.h> names them.
+enum : status_t { OK = 0, NO_MEMORY = -ENOMEM };
 
 class String8 {
   public:
-    // Both copy their source; the source may go away right after.
+    // Both copy their source; the source may go away right after. When memory runs out the
+    // string is empty, as on the platform.
     explicit String8(const char* text);
     explicit String8(const char* text, size_t length);
+    // Shares the other's text; never allocates.
     String8(const String8& other);
     ~String8();
 
@@ -33,15 +38,17 @@ class String8 {
     // unchanged.
     const char* c_str() const { return mString; }
 
+    // OK, or NO_MEMORY with the text unchanged.
     status_t append(const String8& other);
     status_t append(const char* text);
+    // Shares the other's text; never allocates.
     void setTo(const String8& other);
 
   private:
     status_t append(const char* text, size_t length);
 
-    // Points at the characters of a heap block that also records the length and the
-    // capacity just before them (see String8.cpp).
+    // Points at the characters of a shared heap block that also records the length and the
+    // number of strings sharing it just before them (see String8.cpp).
     const char* mString;
 };
 

@@ -1,0 +1,77 @@
+// Helpers shared by the dump-file service's tests: scratch files, what a read hands out, and
+// the platform's own spelling of what the library logs.
+
+#pragma once
+
+#include <quorvel_vendor.h>
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace android {
+
+using Lines = std::vector<std::string>;
+
+inline std::string asString(const String8& s) {
+    return std::string(s.c_str(), s.length());
+}
+
+inline void writeFile(const std::string& path, const std::string& content) {
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file) << path;
+    ASSERT_EQ(content.size(), fwrite(content.data(), 1, content.size(), file));
+    ASSERT_EQ(0, fclose(file));
+}
+
+inline bool exists(const std::string& path) {
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+inline std::string sizeOf(const std::string& path) {
+    struct stat status;
+    EXPECT_EQ(0, stat(path.c_str(), &status)) << path;
+    return std::to_string(status.st_size);
+}
+
+// A null pointer as this platform's printf writes "%p": glibc and Bionic spell it apart.
+inline std::string nullPointerText() {
+    char text[32];
+    snprintf(text, sizeof(text), "%p", static_cast<void*>(nullptr));
+    return text;
+}
+
+// What a read hands out, with the buffer released.
+struct Read {
+    unsigned long result;
+    bool null;
+    std::string text;
+};
+
+// Runs |reader|(name, &out, offset, readSize), a read with the export's parameters.
+template <typename Reader>
+Read readWith(Reader reader, const char* name, unsigned long offset, unsigned long readSize) {
+    unsigned char* out = reinterpret_cast<unsigned char*>(&out);  // anything but null
+    const unsigned long result = reader(const_cast<char*>(name), &out, offset, readSize);
+    Read r{result, out == nullptr, ""};
+    if (out != nullptr) {
+        r.text = reinterpret_cast<char*>(out);  // zero-terminated
+        base64_cleanup(reinterpret_cast<char*>(out));
+    }
+    return r;
+}
+
+// The dash-padded Base64 text of |bytes|, through the buffer codec.
+inline std::string encoded(const std::string& bytes) {
+    std::string text(Base64_OutputSize(true, bytes.size()), '\0');
+    text.resize(Base64_Encode(reinterpret_cast<const unsigned char*>(bytes.data()), text.data(),
+                              bytes.size()));
+    return text;
+}
+
+}  // namespace android

@@ -1,0 +1,19 @@
+// Fails one chosen allocation. Linking FailingAllocator.cpp into a test defines malloc,
+// calloc, realloc, free and the replaceable operator new and delete in the executable, which
+// interposes them for every library that it loads (the platform's too), and forwards to the
+// allocator underneath (the C library's, or a sanitizer's).
+
+#pragma once
+
+namespace failing_allocator {
+
+// From now on, counts this thread's allocations and fails the |n|th one (1 for the first).
+// When it fails, the file name of the object that asked for it (a library's path, or the
+// executable's) is written to |failedIn|, which holds |size| bytes: memory that a parent
+// process may share, to learn where a child that crashed had its allocation fail.
+void arm(unsigned long n, char* failedIn = nullptr, unsigned long size = 0);
+
+// Stops counting. Returns whether the |n|th allocation came, and so failed.
+bool disarm();
+
+}  // namespace failing_allocator
