@@ -9,6 +9,10 @@
 // - Four steps an iteration, all loads first: on the in-order Cortex-A55 the later loads'
 //   latency then hides behind the earlier steps' work. The last one to three steps go one
 //   at a time.
+// - The encoder keeps the structured load and store and the 64-entry lookups: on
+//   Neoverse-N1 they are the cheapest way to spread, translate and gather the groups, and
+//   the loop runs at the floor its two vector pipes set. Translating by range offsets is
+//   cheaper only on the Cortex-A57 model, by as much as it costs N1 (README.md, AArch64).
 
 #include "Base64Kernels.h"
 
