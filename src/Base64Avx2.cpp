@@ -10,9 +10,12 @@
 #if defined(__x86_64__)
 
 #include <immintrin.h>
+#include <stdint.h>
+#include <string.h>
 
 #define QUORVEL_X86_TARGET __attribute__((target("avx2"), always_inline)) inline
 
+#include "Base64Scalar.h"
 #include "Base64X86Decoder.h"
 #include "Base64X86Tables.h"
 
@@ -22,7 +25,7 @@ namespace {
 
 struct Avx2 {
     using V = __m256i;
-    static constexpr size_t kGroups = 8;
+    static constexpr size_t kGroups = 8, kStoredBytes = 28;
 
     QUORVEL_X86_TARGET static V load(const void* in) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
@@ -37,16 +40,17 @@ struct Avx2 {
     QUORVEL_X86_TARGET static V words(uint32_t word) {
         return _mm256_set1_epi32(static_cast<int>(word));
     }
-    QUORVEL_X86_TARGET static V zero() { return _mm256_setzero_si256(); }
     QUORVEL_X86_TARGET static V bitAnd(V a, V b) { return _mm256_and_si256(a, b); }
     QUORVEL_X86_TARGET static V add8(V a, V b) { return _mm256_add_epi8(a, b); }
     QUORVEL_X86_TARGET static V equal8(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
+    QUORVEL_X86_TARGET static V keepWherePositive(V a, V sign) { return _mm256_sign_epi8(a, sign); }
     QUORVEL_X86_TARGET static V shiftRight32By4(V a) { return _mm256_srli_epi32(a, 4); }
     QUORVEL_X86_TARGET static V shuffle(V table, V index) {
         return _mm256_shuffle_epi8(table, index);
     }
     QUORVEL_X86_TARGET static V multiplyAddPairs(V a, V b) { return _mm256_maddubs_epi16(a, b); }
     QUORVEL_X86_TARGET static V multiplyAddWords(V a, V b) { return _mm256_madd_epi16(a, b); }
+    // Each lane's 12 bytes, one after the other; 4 bytes past them are written too.
     QUORVEL_X86_TARGET static void storeGroups(unsigned char* out, V bytes) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(bytes, 1));
@@ -98,7 +102,17 @@ QUORVEL_X86_TARGET void store(char* out, __m256i chars) {
 
 __attribute__((target("avx2"))) size_t encodeAvx2(const unsigned char* in, size_t length,
                                                   char* out) {
-    if (length < 28) return 0;
+    // Stores at multiples of 32 bytes never split a cache line: where the characters can be
+    // aligned so, the first groups are encoded one by one until they are.
+    const size_t misalignment = reinterpret_cast<uintptr_t>(out) % 32;
+    const size_t leading = misalignment % 4 == 0 ? (32 - misalignment) % 32 / 4 : 0;
+    if (length < 3 * leading + 28) return 0;
+    for (size_t i = 0; i < leading; ++i, in += 3, out += 4) {
+        const uint32_t chars =
+                scalar::charsOfGroup(uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2]);
+        memcpy(out, &chars, sizeof(chars));
+    }
+    length -= 3 * leading;
     const Encoder encoder;
     // The first step loads its lanes separately, as nothing may be read before |in|.
     const __m256i lanes = _mm256_inserti128_si256(
@@ -118,7 +132,7 @@ __attribute__((target("avx2"))) size_t encodeAvx2(const unsigned char* in, size_
         store(out + 96, d);
     }
     for (; end - next >= 28; next += 24, out += 32) store(out, encoder.charsAt(next));
-    return static_cast<size_t>(next - in);
+    return 3 * leading + static_cast<size_t>(next - in);
 }
 
 __attribute__((target("avx2"))) size_t decodeAvx2(const char* in, size_t groups,

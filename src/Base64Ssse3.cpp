@@ -19,7 +19,7 @@ namespace {
 
 struct Ssse3 {
     using V = __m128i;
-    static constexpr size_t kGroups = 4;
+    static constexpr size_t kGroups = 4, kStoredBytes = 16;
 
     QUORVEL_X86_TARGET static V load(const void* in) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
@@ -31,10 +31,10 @@ struct Ssse3 {
     QUORVEL_X86_TARGET static V words(uint32_t word) {
         return _mm_set1_epi32(static_cast<int>(word));
     }
-    QUORVEL_X86_TARGET static V zero() { return _mm_setzero_si128(); }
     QUORVEL_X86_TARGET static V bitAnd(V a, V b) { return _mm_and_si128(a, b); }
     QUORVEL_X86_TARGET static V add8(V a, V b) { return _mm_add_epi8(a, b); }
     QUORVEL_X86_TARGET static V equal8(V a, V b) { return _mm_cmpeq_epi8(a, b); }
+    QUORVEL_X86_TARGET static V keepWherePositive(V a, V sign) { return _mm_sign_epi8(a, sign); }
     QUORVEL_X86_TARGET static V shiftRight32By4(V a) { return _mm_srli_epi32(a, 4); }
     QUORVEL_X86_TARGET static V shuffle(V table, V index) { return _mm_shuffle_epi8(table, index); }
     QUORVEL_X86_TARGET static V multiplyAddPairs(V a, V b) { return _mm_maddubs_epi16(a, b); }

@@ -11,10 +11,10 @@
  *   load(in)     the vector at in, unaligned
  *   table(t)     the 16 bytes of t in every lane
  *   bytes(b), words(w)   b or w in every byte or 32-bit slot
- *   zero(), bitAnd, add8, equal8, shiftRight32By4, shuffle (pshufb), multiplyAddPairs
- *   (pmaddubsw), multiplyAddWords (pmaddwd)
- *   storeGroups(out, v)  the 12 bytes at the bottom of each lane, one lane after the other;
- *                        it writes 4 bytes past the last lane's 12
+ *   bitAnd, add8, equal8, shiftRight32By4, shuffle (pshufb), keepWherePositive (psignb),
+ *   multiplyAddPairs (pmaddubsw), multiplyAddWords (pmaddwd)
+ *   storeGroups(out, v)  the 12 bytes at the bottom of each lane, one lane after the other,
+ *                        in kStoredBytes bytes from out on
  */
 
 #pragma once
@@ -34,11 +34,12 @@ namespace x86 {
 template <typename Vector>
 struct Decoder {
     using V = typename Vector::V;
-    V lowClass, highClass, valueOffsets, gather, nibble, slash, mergePairs, mergeQuads;
+    V alphabetByLowNibble, alphabetByHighNibble, valueOffsets, gather, nibble, slash, mergePairs,
+            mergeQuads;
 
     QUORVEL_X86_TARGET Decoder()
-        : lowClass(Vector::table(kLowNibbleClass)),
-          highClass(Vector::table(kHighNibbleClass)),
+        : alphabetByLowNibble(Vector::table(kAlphabetByLowNibble)),
+          alphabetByHighNibble(Vector::table(kAlphabetByHighNibble)),
           valueOffsets(Vector::table(kValueOffsets)),
           gather(Vector::table(kGatherBytes)),
           nibble(Vector::bytes(0x0f)),
@@ -51,30 +52,43 @@ struct Decoder {
         using O = Vector;
         const V chars = O::load(in);
         const V high = O::bitAnd(O::shiftRight32By4(chars), nibble);
-        const V low = O::bitAnd(chars, nibble);
-        const V outside = O::bitAnd(O::shuffle(lowClass, low), O::shuffle(highClass, high));
+        // Positive for an alphabet character, 0 for any other: the lookup by the low nibble
+        // takes the character itself as its index, as one from 0x80 up gives 0 anyway.
+        const V inAlphabet = O::bitAnd(O::shuffle(alphabetByLowNibble, chars),
+                                       O::shuffle(alphabetByHighNibble, high));
         const V offsets = O::shuffle(valueOffsets, O::add8(O::equal8(chars, slash), high));
-        // Characters outside the alphabet, the pad among them, are worth 0.
-        const V values = O::bitAnd(O::add8(chars, offsets), O::equal8(outside, O::zero()));
+        // Characters outside the alphabet, the pad among them, are worth 0: the sign
+        // operation keeps a byte where the other operand is positive and zeroes it where it
+        // is 0.
+        const V values = O::keepWherePositive(O::add8(chars, offsets), inAlphabet);
         const V quads = O::multiplyAddWords(O::multiplyAddPairs(values, mergePairs), mergeQuads);
         return O::shuffle(quads, gather);
     }
 };
 
-// The kernel's decode: whole groups while a step's spare 4 bytes still lie within the
-// 3 * groups + 1 bytes of room, that is while one group more than the step's follows.
+// The fewest groups whose 3 * groups + 1 bytes of room hold |steps| steps' stores, the
+// last of which writes kStoredBytes.
+template <typename Vector>
+constexpr size_t groupsForSteps(size_t steps) {
+    return (3 * Vector::kGroups * (steps - 1) + Vector::kStoredBytes + 1) / 3;
+}
+
+// The kernel's decode: whole groups while the room holds what a step stores.
 template <typename Vector>
 QUORVEL_X86_TARGET size_t decodeGroups(const char* in, size_t groups, unsigned char* out) {
+    using V = typename Vector::V;
     constexpr size_t kStep = Vector::kGroups;
     const Decoder<Vector> decode;
     size_t done = 0;
-    // Two steps an iteration keep more work in flight.
-    for (; groups - done >= 2 * kStep + 1; done += 2 * kStep, in += 8 * kStep, out += 6 * kStep) {
-        const typename Vector::V first = decode(in), second = decode(in + 4 * kStep);
+    // Two steps an iteration keep more work in flight; four are no faster.
+    for (; groups - done >= groupsForSteps<Vector>(2);
+         done += 2 * kStep, in += 8 * kStep, out += 6 * kStep) {
+        const V first = decode(in), second = decode(in + 4 * kStep);
         Vector::storeGroups(out, first);
         Vector::storeGroups(out + 3 * kStep, second);
     }
-    for (; groups - done >= kStep + 1; done += kStep, in += 4 * kStep, out += 3 * kStep) {
+    for (; groups - done >= groupsForSteps<Vector>(1);
+         done += kStep, in += 4 * kStep, out += 3 * kStep) {
         Vector::storeGroups(out, decode(in));
     }
     return done;
