@@ -120,9 +120,12 @@ void registerSmall(const std::string& codec, Encode encode, Decode decode) {
                                  [encode](benchmark::State& state) {
                                      const unsigned char bytes[6] = {1, 2, 3, 4, 5, 6};
                                      char text[8];
+                                     unsigned long length = sizeof(bytes);
                                      for (auto _ : state) {
+                                         // Run-time arguments, as a caller's would be.
                                          benchmark::DoNotOptimize(bytes);
-                                         benchmark::DoNotOptimize(encode(bytes, text, 6));
+                                         benchmark::DoNotOptimize(length);
+                                         benchmark::DoNotOptimize(encode(bytes, text, length));
                                          benchmark::ClobberMemory();
                                      }
                                  });
@@ -130,9 +133,11 @@ void registerSmall(const std::string& codec, Encode encode, Decode decode) {
                                  [decode](benchmark::State& state) {
                                      const char text[] = "QUJDREVG";
                                      unsigned char bytes[6];
+                                     unsigned long length = sizeof(text) - 1;
                                      for (auto _ : state) {
                                          benchmark::DoNotOptimize(text);
-                                         benchmark::DoNotOptimize(decode(text, bytes, 8));
+                                         benchmark::DoNotOptimize(length);
+                                         benchmark::DoNotOptimize(decode(text, bytes, length));
                                          benchmark::ClobberMemory();
                                      }
                                  });

@@ -21,13 +21,15 @@ unsigned long Base64_OutputSize(bool encode, unsigned long length) {
     return encode ? base64::encodedLength(length) : base64::decodedCapacity(length);
 }
 
-// Small inputs are left to the driver's scalar loops, without consulting the dispatch.
+// Small inputs are left to the scalar loops, without consulting the dispatch.
 unsigned long Base64_Encode(const unsigned char* in, char* out, unsigned long length) {
-    return base64::encodeWith(base64::bulkKernelFor(length), in, out, length);
+    return length < base64::kBulkThreshold ? base64::encodeSmall(in, out, length)
+                                           : base64::encodeBulk(in, out, length);
 }
 
 unsigned long Base64_Decode(const char* in, unsigned char* out, unsigned long length) {
-    return base64::decodeWith(base64::bulkKernelFor(length), in, out, length);
+    return length < base64::kBulkThreshold ? base64::decodeSmall(in, out, length)
+                                           : base64::decodeBulk(in, out, length);
 }
 
 char* build_decoding_table() {

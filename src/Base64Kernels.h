@@ -55,11 +55,5 @@ const Kernel& activeKernel();
 // do it all. The results are the same either way.
 inline constexpr size_t kBulkThreshold = 48;
 
-// The kernel that the exports give the bulk of |length| bytes or characters to: none below
-// the threshold, else the active one.
-inline const Kernel* bulkKernelFor(unsigned long length) {
-    return length < kBulkThreshold ? nullptr : &activeKernel();
-}
-
 }  // namespace base64
 }  // namespace android

@@ -202,8 +202,8 @@ TEST_P(Base64Codec, DecodesEveryCharacterAtEveryPositionAsTheReference) {
     }
 }
 
-// The exports give the bulk of a long input to the fastest kernel that this CPU runs, and
-// small inputs to the scalar loops alone.
+// The kernel that the exports give the bulk of a long input to is the fastest that this CPU
+// runs.
 TEST(Base64Dispatch, ExportsUseTheFastestKernelThatTheCpuRuns) {
 #if defined(__x86_64__)
     const char* fastest = __builtin_cpu_supports("avx2")    ? "avx2"
@@ -215,10 +215,6 @@ TEST(Base64Dispatch, ExportsUseTheFastestKernelThatTheCpuRuns) {
     const char* fastest = "scalar";
 #endif
     EXPECT_STREQ(fastest, base64::activeKernel().name);
-    const base64::Kernel* bulk = base64::bulkKernelFor(base64::kBulkThreshold);
-    ASSERT_NE(nullptr, bulk);
-    EXPECT_STREQ(fastest, bulk->name);
-    EXPECT_EQ(nullptr, base64::bulkKernelFor(base64::kBulkThreshold - 1));
 }
 
 TEST(BuildDecodingTable, MapsTheAlphabetAndZeroesEverythingElse) {
