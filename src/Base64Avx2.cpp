@@ -121,17 +121,19 @@ __attribute__((target("avx2"))) size_t encodeAvx2(const unsigned char* in, size_
     store(out, encoder.charsOfGroups(_mm256_shuffle_epi8(lanes, Avx2::table(x86::kSpreadGroups))));
     const unsigned char* next = in + 24;
     out += 32;
-    // Each step reads 4 bytes past its 24. Four steps an iteration keep more work in flight.
-    const unsigned char* const end = in + length;
-    for (; end - next >= 100; next += 96, out += 128) {
-        const __m256i a = encoder.charsAt(next), b = encoder.charsAt(next + 24),
-                      c = encoder.charsAt(next + 48), d = encoder.charsAt(next + 72);
-        store(out, a);
-        store(out + 32, b);
-        store(out + 64, c);
-        store(out + 96, d);
+    // Each later step reads 4 bytes past its 24, which must exist. Two steps an iteration
+    // keep more work in flight (with four, GCC runs out of registers), and a count of them
+    // keeps the loop's own work to a decrement and a branch.
+    const size_t steps = (length - 28) / 24;
+    for (size_t pairs = steps / 2; pairs > 0; --pairs, next += 48, out += 64) {
+        const __m256i first = encoder.charsAt(next), second = encoder.charsAt(next + 24);
+        store(out, first);
+        store(out + 32, second);
     }
-    for (; end - next >= 28; next += 24, out += 32) store(out, encoder.charsAt(next));
+    if (steps % 2 != 0) {
+        store(out, encoder.charsAt(next));
+        next += 24;
+    }
     return 3 * leading + static_cast<size_t>(next - in);
 }
 

@@ -66,32 +66,25 @@ struct Decoder {
     }
 };
 
-// The fewest groups whose 3 * groups + 1 bytes of room hold |steps| steps' stores, the
-// last of which writes kStoredBytes.
-template <typename Vector>
-constexpr size_t groupsForSteps(size_t steps) {
-    return (3 * Vector::kGroups * (steps - 1) + Vector::kStoredBytes + 1) / 3;
-}
-
-// The kernel's decode: whole groups while the room holds what a step stores.
+// The kernel's decode: whole groups while the 3 * groups + 1 bytes of room hold what a step
+// stores, kStoredBytes from where its groups' bytes start.
 template <typename Vector>
 QUORVEL_X86_TARGET size_t decodeGroups(const char* in, size_t groups, unsigned char* out) {
     using V = typename Vector::V;
     constexpr size_t kStep = Vector::kGroups;
+    const size_t room = 3 * groups + 1;
+    if (room < Vector::kStoredBytes) return 0;
+    const size_t steps = (room - Vector::kStoredBytes) / (3 * kStep) + 1;
     const Decoder<Vector> decode;
-    size_t done = 0;
-    // Two steps an iteration keep more work in flight; four are no faster.
-    for (; groups - done >= groupsForSteps<Vector>(2);
-         done += 2 * kStep, in += 8 * kStep, out += 6 * kStep) {
+    // Two steps an iteration keep more work in flight (four are no faster), and a count of
+    // them keeps the loop's own work to a decrement and a branch.
+    for (size_t pairs = steps / 2; pairs > 0; --pairs, in += 8 * kStep, out += 6 * kStep) {
         const V first = decode(in), second = decode(in + 4 * kStep);
         Vector::storeGroups(out, first);
         Vector::storeGroups(out + 3 * kStep, second);
     }
-    for (; groups - done >= groupsForSteps<Vector>(1);
-         done += kStep, in += 4 * kStep, out += 3 * kStep) {
-        Vector::storeGroups(out, decode(in));
-    }
-    return done;
+    if (steps % 2 != 0) Vector::storeGroups(out, decode(in));
+    return steps * kStep;
 }
 
 }  // namespace x86
