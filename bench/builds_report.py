@@ -6,8 +6,8 @@
 Each input is one run of one build's codec_bench, named BUILD.ROUND.json. A figure is the
 median over the rounds, and the ratio to OpenSSL is taken within each run before its median
 is taken, so that it compares two codecs measured at the same moment. The spread after a
-figure is (max - min) / median over the rounds, in percent. "of best" is the build's ratio
-to OpenSSL over the best build's.
+figure is (max - min) / median over the rounds, in percent. "Of the best build" is a
+build's ratio to OpenSSL over the best build's.
 """
 
 import json
@@ -45,46 +45,58 @@ def main(paths):
     runs = load(paths)
     builds = [b for b in ("gcc-O2", "gcc-O3", "clang-O2", "clang-O3") if b in runs]
     builds += sorted(set(runs) - set(builds))
-    lines = ["| direction | size | " + " | ".join(
-        f"{b} GB/s | {b} × OpenSSL | {b} of best" for b in builds) + " |"]
-    lines.append("|---|---|" + "---|---|---|" * len(builds))
-    for direction in ("encode", "decode"):
-        for size in SIZES:
-            name, peer = f"{direction}/export/{size}", f"{direction}/openssl/{size}"
-            cells, ratios = [], {}
-            for build in builds:
-                speed = [r[name]["bytes_per_second"] / 1e9 for r in runs[build] if name in r]
-                ratio = [r[name]["bytes_per_second"] / r[peer]["bytes_per_second"]
-                         for r in runs[build] if name in r and peer in r]
-                if not speed or not ratio:
-                    cells.append(None)
-                    continue
-                ratios[build] = spread(ratio)
-                cells.append((spread(speed), ratios[build]))
-            best = max(r[0] for r in ratios.values()) if ratios else 0
-            row = [direction, size_label(size)]
-            for build, cell in zip(builds, cells):
-                if cell is None:
-                    row += ["", "", ""]
-                    continue
-                (gbs, gbs_spread), (ratio, ratio_spread) = cell
-                row += [f"{gbs:.2f} ±{gbs_spread / 2:.0f}%", f"{ratio:.2f} ±{ratio_spread / 2:.0f}%",
-                        f"{ratio / best:.2f}"]
-            lines.append("| " + " | ".join(row) + " |")
-    lines.append("")
-    lines.append("| small call, ns | " + " | ".join(
-        f"{b} export | {b} plain loop | {b} ratio" for b in builds) + " |")
-    lines.append("|---|" + "---|---|---|" * len(builds))
+    columns = [(d, size) for d in ("encode", "decode") for size in SIZES]
+    # {(direction, size): {build: ((GB/s, spread), (x OpenSSL, spread))}}
+    cells = {}
+    for direction, size in columns:
+        name, peer = f"{direction}/export/{size}", f"{direction}/openssl/{size}"
+        for build in builds:
+            speed = [r[name]["bytes_per_second"] / 1e9 for r in runs[build] if name in r]
+            ratio = [r[name]["bytes_per_second"] / r[peer]["bytes_per_second"]
+                     for r in runs[build] if name in r and peer in r]
+            if speed and ratio:
+                cells.setdefault((direction, size), {})[build] = (spread(speed), spread(ratio))
+
+    print("GB/s through the export, × OpenSSL in the same run; ± half the spread over the rounds")
+    print()
+    print("| build | " + " | ".join(f"{d} {size_label(s)}" for d, s in columns) + " |")
+    print("|---|" + "---|" * len(columns))
+    for build in builds:
+        row = [build]
+        for column in columns:
+            cell = cells.get(column, {}).get(build)
+            if cell is None:
+                row.append("")
+                continue
+            (gbs, _), (ratio, ratio_spread) = cell
+            row.append(f"{gbs:.2f} ({ratio:.2f}× ±{ratio_spread / 2:.0f}%)")
+        print("| " + " | ".join(row) + " |")
+    print()
+    # Each build's ratio to OpenSSL over the best build's, at the sizes where it matters.
+    print("| of the best build | " + " | ".join(
+        f"{d} {size_label(s)}" for d, s in columns if s >= 64 << 10) + " |")
+    print("|---|" + "---|" * sum(1 for _, s in columns if s >= 64 << 10))
+    for build in builds:
+        row = [build]
+        for column in columns:
+            if column[1] < 64 << 10:
+                continue
+            by_build = cells.get(column, {})
+            best = max(c[1][0] for c in by_build.values())
+            row.append(f"{by_build[build][1][0] / best:.2f}" if build in by_build else "")
+        print("| " + " | ".join(row) + " |")
+    print()
+    print("| small call | " + " | ".join(builds) + " |")
+    print("|---|" + "---|" * len(builds))
     for call in ("encode-6-bytes", "decode-8-chars"):
-        row = [call]
+        row = [f"{call}: export / plain loop, ns"]
         for build in builds:
             ours = [r[f"small/{call}/export"]["real_time"] for r in runs[build]]
             plain = [r[f"small/{call}/plain-loop"]["real_time"] for r in runs[build]]
             ratio = statistics.median(o / p for o, p in zip(ours, plain))
-            row += [f"{statistics.median(ours):.1f}", f"{statistics.median(plain):.1f}",
-                    f"{ratio:.2f}"]
-        lines.append("| " + " | ".join(row) + " |")
-    print("\n".join(lines))
+            row.append(f"{statistics.median(ours):.1f} / {statistics.median(plain):.1f} "
+                       f"= {ratio:.2f}")
+        print("| " + " | ".join(row) + " |")
 
 
 if __name__ == "__main__":
