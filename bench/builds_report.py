@@ -15,14 +15,9 @@ import os
 import statistics
 import sys
 
+from report import size_label
+
 SIZES = [6, 64 << 10, 1 << 20]
-
-
-def size_label(size):
-    for unit, scale in (("MiB", 1 << 20), ("KiB", 1 << 10)):
-        if size >= scale:
-            return f"{size // scale} {unit}"
-    return f"{size} B"
 
 
 def load(paths):

@@ -14,8 +14,6 @@ namespace base64 {
 
 namespace {
 
-#define QUORVEL_ALWAYS_INLINE __attribute__((always_inline)) inline
-
 // The whole groups of [in, end), then the last one or two bytes, if any: the missing ones
 // count as zero, and each missing byte turns one trailing character into the pad.
 QUORVEL_ALWAYS_INLINE void encodeRest(const unsigned char* in, const unsigned char* const end,

@@ -21,13 +21,14 @@
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "the tables below lay out bytes for little-endian stores");
 
+// The loops and lookups are forced inline, and so is the driver around them, so that its
+// copies do not depend on how far the optimiser inlines, which differs between compilers
+// and levels.
+#define QUORVEL_ALWAYS_INLINE __attribute__((always_inline)) inline
+
 namespace android {
 namespace base64 {
 namespace scalar {
-
-// The loops and lookups are forced inline, so that the driver's copies do not depend on how
-// far the optimiser inlines, which differs between compilers and levels.
-#define QUORVEL_SCALAR_INLINE __attribute__((always_inline)) inline
 
 // Twelve bits to their two characters, the first in the low byte.
 inline constexpr std::array<uint16_t, 4096> kCharPairs = [] {
@@ -66,12 +67,12 @@ inline constexpr ValueBitsTables kValueBits = [] {
 }();
 
 // A group's 24 bits, its first byte at the top, as its four characters in a word.
-QUORVEL_SCALAR_INLINE uint32_t charsOfGroup(uint32_t group) {
+QUORVEL_ALWAYS_INLINE uint32_t charsOfGroup(uint32_t group) {
     return kCharPairs[group >> 12] | kHighCharPairs[group & 0xfff];
 }
 
 // The eight characters of the six bytes at |in|, which reads the two bytes after them too.
-QUORVEL_SCALAR_INLINE uint64_t charsOfSixBytesAt(const unsigned char* in) {
+QUORVEL_ALWAYS_INLINE uint64_t charsOfSixBytesAt(const unsigned char* in) {
     uint64_t word;
     memcpy(&word, in, sizeof(word));
     word = __builtin_bswap64(word);  // the first byte in the top bits
@@ -81,19 +82,19 @@ QUORVEL_SCALAR_INLINE uint64_t charsOfSixBytesAt(const unsigned char* in) {
 
 // A group's three bytes, in the low three bytes of a word, from its four characters as a
 // little-endian word holds them.
-QUORVEL_SCALAR_INLINE uint32_t bytesOfChars(uint32_t chars) {
+QUORVEL_ALWAYS_INLINE uint32_t bytesOfChars(uint32_t chars) {
     return kValueBits.atPosition[0][chars & 0xff] | kValueBits.atPosition[1][(chars >> 8) & 0xff] |
            kValueBits.atPosition[2][(chars >> 16) & 0xff] | kValueBits.atPosition[3][chars >> 24];
 }
 
-QUORVEL_SCALAR_INLINE uint32_t bytesOfGroupAt(const unsigned char* in) {
+QUORVEL_ALWAYS_INLINE uint32_t bytesOfGroupAt(const unsigned char* in) {
     uint32_t chars;
     memcpy(&chars, in, sizeof(chars));
     return bytesOfChars(chars);
 }
 
 // Two groups' six bytes, in the low six bytes, from one 8-byte load of their characters.
-QUORVEL_SCALAR_INLINE uint64_t bytesOfTwoGroupsAt(const unsigned char* in) {
+QUORVEL_ALWAYS_INLINE uint64_t bytesOfTwoGroupsAt(const unsigned char* in) {
     uint64_t chars;
     memcpy(&chars, in, sizeof(chars));
     return bytesOfChars(static_cast<uint32_t>(chars)) |
@@ -108,7 +109,7 @@ struct EncodePosition {
 };
 
 // Encodes the whole groups of [in, end) into 4 characters each from |out| on.
-QUORVEL_SCALAR_INLINE EncodePosition encodeWholeGroups(const unsigned char* in,
+QUORVEL_ALWAYS_INLINE EncodePosition encodeWholeGroups(const unsigned char* in,
                                                        const unsigned char* end, char* out) {
     // Six bytes into eight characters from each 8-byte load, whose last two bytes must
     // exist; two such steps an iteration.
@@ -127,7 +128,7 @@ QUORVEL_SCALAR_INLINE EncodePosition encodeWholeGroups(const unsigned char* in,
 // Decodes |groups| whole groups at |in| into 3 bytes each at |out|, which has room for
 // 3 * groups + 1 bytes: each group stores a whole word, whose fourth byte is the next
 // group's first, or the spare byte after the last.
-QUORVEL_SCALAR_INLINE void decodeWholeGroups(const unsigned char* in, size_t groups,
+QUORVEL_ALWAYS_INLINE void decodeWholeGroups(const unsigned char* in, size_t groups,
                                              unsigned char* out) {
     // Four groups an iteration, from two 8-byte loads, stored as two 8-byte words, the
     // second 6 bytes on: the 2 past their 12 must lie within the room, so one group more
