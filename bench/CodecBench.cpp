@@ -15,11 +15,12 @@ extern "C" {
 
 #include <string.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "Base64Kernels.h"
+#include "Base64Driver.h"
 
 namespace {
 
@@ -65,6 +66,81 @@ void registerPair(const std::string& codec, Encode encode, Decode decode) {
             measure(state, decode);
         })->Arg(size);
     }
+}
+
+// What a caller might write instead of calling the library: one alphabet lookup per
+// character, one table lookup per character back, compiled into the calling program. Not
+// inlined, so that each is a call with run-time arguments, as the exports are.
+__attribute__((noinline)) unsigned long plainEncode(const unsigned char* in, char* out,
+                                                    unsigned long length) {
+    static constexpr char kAlphabet[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const unsigned long textLength = (length + 2) / 3 * 4;
+    for (unsigned long i = 0; i < length; i += 3, out += 4) {
+        const unsigned long left = length - i;
+        const unsigned group =
+                in[i] << 16 | (left > 1 ? in[i + 1] << 8 : 0) | (left > 2 ? in[i + 2] : 0);
+        out[0] = kAlphabet[group >> 18];
+        out[1] = kAlphabet[(group >> 12) & 0x3f];
+        out[2] = left > 1 ? kAlphabet[(group >> 6) & 0x3f] : '-';
+        out[3] = left > 2 ? kAlphabet[group & 0x3f] : '-';
+    }
+    return textLength;
+}
+
+constexpr std::array<unsigned char, 256> kPlainDecodeTable = [] {
+    std::array<unsigned char, 256> table{};
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (unsigned char value = 0; value < 64; ++value) {
+        table[static_cast<unsigned char>(alphabet[value])] = value;
+    }
+    return table;
+}();
+
+__attribute__((noinline)) unsigned long plainDecode(const char* text, unsigned char* out,
+                                                    unsigned long length) {
+    if (length == 0 || length % 4 != 0) return 0;
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    const unsigned long decoded =
+            length / 4 * 3 - (in[length - 1] == '-') - (in[length - 2] == '-');
+    for (unsigned long i = 0, at = 0; i < length; i += 4) {
+        const unsigned group = kPlainDecodeTable[in[i]] << 18 | kPlainDecodeTable[in[i + 1]] << 12 |
+                               kPlainDecodeTable[in[i + 2]] << 6 | kPlainDecodeTable[in[i + 3]];
+        for (int shift = 16; shift >= 0 && at < decoded; shift -= 8) {
+            out[at++] = static_cast<unsigned char>(group >> shift);
+        }
+    }
+    return decoded;
+}
+
+// Registers "small/encode-6-bytes/CODEC" and "small/decode-8-chars/CODEC".
+template <typename Encode, typename Decode>
+void registerSmall(const std::string& codec, Encode encode, Decode decode) {
+    benchmark::RegisterBenchmark(("small/encode-6-bytes/" + codec).c_str(),
+                                 [encode](benchmark::State& state) {
+                                     const unsigned char bytes[6] = {1, 2, 3, 4, 5, 6};
+                                     char text[8];
+                                     unsigned long length = sizeof(bytes);
+                                     for (auto _ : state) {
+                                         // Run-time arguments, as a caller's would be.
+                                         benchmark::DoNotOptimize(bytes);
+                                         benchmark::DoNotOptimize(length);
+                                         benchmark::DoNotOptimize(encode(bytes, text, length));
+                                         benchmark::ClobberMemory();
+                                     }
+                                 });
+    benchmark::RegisterBenchmark(("small/decode-8-chars/" + codec).c_str(),
+                                 [decode](benchmark::State& state) {
+                                     const char text[] = "QUJDREVG";
+                                     unsigned char bytes[6];
+                                     unsigned long length = sizeof(text) - 1;
+                                     for (auto _ : state) {
+                                         benchmark::DoNotOptimize(text);
+                                         benchmark::DoNotOptimize(length);
+                                         benchmark::DoNotOptimize(decode(text, bytes, length));
+                                         benchmark::ClobberMemory();
+                                     }
+                                 });
 }
 
 }  // namespace
@@ -122,32 +198,32 @@ int main(int argc, char** argv) {
                 kernel->name,
                 [kernel](Data& d) {
                     benchmark::DoNotOptimize(android::base64::encodeWith(
-                            *kernel, d.bytes.data(), d.scratchText.data(), d.bytes.size()));
+                            kernel, d.bytes.data(), d.scratchText.data(), d.bytes.size()));
                 },
                 [kernel](Data& d) {
                     benchmark::DoNotOptimize(android::base64::decodeWith(
-                            *kernel, d.text.data(), d.scratchBytes.data(), d.text.size()));
+                            kernel, d.text.data(), d.scratchBytes.data(), d.text.size()));
                 });
     }
-    // The smallest calls: a 6-byte encode and an 8-character decode through the exports.
-    benchmark::RegisterBenchmark("small/encode-6-bytes", [](benchmark::State& state) {
-        const unsigned char bytes[6] = {1, 2, 3, 4, 5, 6};
-        char text[8];
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(bytes);
-            benchmark::DoNotOptimize(android::Base64_Encode(bytes, text, 6));
-            benchmark::ClobberMemory();
-        }
-    });
-    benchmark::RegisterBenchmark("small/decode-8-chars", [](benchmark::State& state) {
-        const char text[] = "QUJDREVG";
-        unsigned char bytes[6];
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(text);
-            benchmark::DoNotOptimize(android::Base64_Decode(text, bytes, 8));
-            benchmark::ClobberMemory();
-        }
-    });
+    // The smallest calls, a 6-byte encode and an 8-character decode, through the exports and
+    // through the plain loops above, which the compiler sees whole.
+    // Lambdas, not function pointers, so that each call is a direct one.
+    registerSmall(
+            "export",
+            [](const unsigned char* in, char* out, unsigned long n) {
+                return android::Base64_Encode(in, out, n);
+            },
+            [](const char* in, unsigned char* out, unsigned long n) {
+                return android::Base64_Decode(in, out, n);
+            });
+    registerSmall(
+            "plain-loop",
+            [](const unsigned char* in, char* out, unsigned long n) {
+                return plainEncode(in, out, n);
+            },
+            [](const char* in, unsigned char* out, unsigned long n) {
+                return plainDecode(in, out, n);
+            });
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

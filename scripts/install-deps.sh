@@ -12,7 +12,8 @@ for job in "$@"; do
         build) ;;
         demo) packages+=(bubblewrap) ;;
         bench)
-            packages+=(libbenchmark-dev libssl-dev libb64-dev bubblewrap gnuplot-nox python3)
+            packages+=(libbenchmark-dev libssl-dev libb64-dev bubblewrap gnuplot-nox python3
+                       clang-19)
             ;;
         test)
             packages+=(googletest libssl-dev libbenchmark-dev libb64-dev bubblewrap

@@ -12,7 +12,7 @@
 #include <new>
 
 #include "Base64Alphabet.h"
-#include "Base64Kernels.h"
+#include "Base64Driver.h"
 
 namespace android {
 
@@ -22,17 +22,15 @@ unsigned long Base64_OutputSize(bool encode, unsigned long length) {
     return encode ? base64::encodedLength(length) : base64::decodedCapacity(length);
 }
 
-// Small inputs go straight to the scalar kernel, without consulting the dispatch.
+// Small inputs are left to the scalar loops, without consulting the dispatch.
 unsigned long Base64_Encode(const unsigned char* in, char* out, unsigned long length) {
-    const base64::Kernel& kernel =
-            length < base64::kBulkThreshold ? base64::kScalarKernel : base64::activeKernel();
-    return base64::encodeWith(kernel, in, out, length);
+    return length < base64::kBulkThreshold ? base64::encodeSmall(in, out, length)
+                                           : base64::encodeBulk(in, out, length);
 }
 
 unsigned long Base64_Decode(const char* in, unsigned char* out, unsigned long length) {
-    const base64::Kernel& kernel =
-            length < base64::kBulkThreshold ? base64::kScalarKernel : base64::activeKernel();
-    return base64::decodeWith(kernel, in, out, length);
+    return length < base64::kBulkThreshold ? base64::decodeSmall(in, out, length)
+                                           : base64::decodeBulk(in, out, length);
 }
 
 char* build_decoding_table() {

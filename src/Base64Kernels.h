@@ -4,8 +4,8 @@
  * stops where it no longer can; the portable scalar code does the rest, and every kernel
  * must produce exactly what the scalar kernel produces, byte for byte.
  *
- * The exports use activeKernel(); tests and benchmarks reach every kernel through
- * supportedKernels() and the *With() functions.
+ * The exports use activeKernel() through the driver (Base64Driver.h); tests and benchmarks
+ * reach every kernel through supportedKernels().
  */
 
 #pragma once
@@ -32,7 +32,6 @@ struct Kernel {
 };
 
 // The portable reference; always available.
-extern const Kernel kScalarKernel;
 const Kernel& scalarKernel();
 
 // Every kernel that this build has and this CPU can run, the scalar one first.
@@ -52,16 +51,9 @@ const Kernel* neonKernel();
 const Kernel& activeKernel();
 
 // Below this many bytes (encoding) or characters (decoding) a vector kernel would do one or
-// two steps at most, too few to be worth consulting the dispatch: the scalar kernel does it
-// all. The results are the same either way.
+// two steps at most, too few to be worth consulting the dispatch: the driver's scalar loops
+// do it all. The results are the same either way.
 inline constexpr size_t kBulkThreshold = 48;
-
-// The whole buffer codec on a given kernel: the same contract as Base64_Encode() and
-// Base64_Decode().
-unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* out,
-                         unsigned long length);
-unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* out,
-                         unsigned long length);
 
 }  // namespace base64
 }  // namespace android

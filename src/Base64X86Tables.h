@@ -31,13 +31,14 @@ alignas(16) inline constexpr int8_t kCharOffsets[16] = {
         '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 0,        0};
 
 // Decoding: a character's low and high nibbles index these two tables, whose entries share
-// a bit exactly when the character is outside the alphabet (high bytes included).
-alignas(16) inline constexpr int8_t kLowNibbleClass[16] = {0x15, 0x11, 0x11, 0x11, 0x11, 0x11,
-                                                           0x11, 0x11, 0x11, 0x11, 0x13, 0x1a,
-                                                           0x1b, 0x1b, 0x1b, 0x1a};
-alignas(16) inline constexpr int8_t kHighNibbleClass[16] = {0x10, 0x10, 0x01, 0x02, 0x04, 0x08,
-                                                            0x04, 0x08, 0x10, 0x10, 0x10, 0x10,
-                                                            0x10, 0x10, 0x10, 0x10};
+// a bit exactly when the character is in the alphabet, one bit for each set of low nibbles
+// that a high nibble admits: B and F ("+", "/"), 0 to 9 (digits), 1 to F (from "A", from
+// "a"), 0 to A (to "Z", to "z"). Every entry is below 0x80, so their AND is positive or 0.
+alignas(16) inline constexpr int8_t kAlphabetByLowNibble[16] = {0x0a, 0x0e, 0x0e, 0x0e, 0x0e, 0x0e,
+                                                                0x0e, 0x0e, 0x0e, 0x0e, 0x0c, 0x05,
+                                                                0x04, 0x04, 0x04, 0x05};
+alignas(16) inline constexpr int8_t kAlphabetByHighNibble[16] = {
+        0, 0, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0, 0, 0, 0, 0, 0, 0, 0};
 // Decoding: the offset from an alphabet character to its value, by high nibble; "/" shares
 // its nibble with "+" and takes index 1 instead.
 alignas(16) inline constexpr int8_t kValueOffsets[16] = {0, 16, 19, 4, -65, -65, -71, -71,

@@ -82,15 +82,13 @@ class Base64Codec : public testing::TestWithParam<Codec> {};
 
 INSTANTIATE_TEST_SUITE_P(AllKernels, Base64Codec, testing::ValuesIn(allCodecs()), codecName);
 
-TEST_P(Base64Codec, EncodeWritesExactlyTheTextAndNothingAfterIt) {
+// On buffers of exact sizes: AddressSanitizer sees any access past either end.
+TEST_P(Base64Codec, EncodesEachCaseIntoExactlyItsText) {
     for (const CodecCase& c : kEncodeCases) {
-        const std::vector<unsigned char> bytes = fromHex(c.bytes);
         const std::string expected = c.text;
-        std::string out(expected.size() + 1, kSentinel);
-        EXPECT_EQ(expected.size(), GetParam().encode(bytes.data(), out.data(), bytes.size()))
-                << c.bytes;
-        EXPECT_EQ(expected, out.substr(0, expected.size())) << c.bytes;
-        EXPECT_EQ(kSentinel, out.back()) << c.bytes;
+        const Result<std::string> result = GetParam().encodeExact(fromHex(c.bytes));
+        EXPECT_EQ(expected.size(), result.returned) << c.bytes;
+        EXPECT_EQ(expected, result.output) << c.bytes;
     }
 }
 
@@ -135,16 +133,15 @@ const DecodeCase kDecodeCases[] = {
         {"Q\xc1Q\x01", "40 04 00"},
 };
 
-TEST_P(Base64Codec, DecodeWritesExactlyTheDecodedBytesAndNothingAfterThem) {
+// Into exactly the decoded length, the least room a caller may give.
+TEST_P(Base64Codec, DecodesEachCaseIntoExactlyItsBytes) {
     for (const DecodeCase& c : kDecodeCases) {
         const std::string text = c.text;
         const std::vector<unsigned char> expected = fromHex(c.bytes);
-        std::vector<unsigned char> out(expected.size() + 1, kSentinel);
-        EXPECT_EQ(expected.size(), GetParam().decode(text.data(), out.data(), text.size()))
-                << testing::PrintToString(text);
-        EXPECT_EQ(toHex(expected), toHex({out.begin(), out.end() - 1}))
-                << testing::PrintToString(text);
-        EXPECT_EQ(kSentinel, out.back()) << testing::PrintToString(text);
+        const Result<std::vector<unsigned char>> result =
+                GetParam().decodeExact(text, expected.size());
+        EXPECT_EQ(expected.size(), result.returned) << testing::PrintToString(text);
+        EXPECT_EQ(toHex(expected), toHex(result.output)) << testing::PrintToString(text);
     }
 }
 
@@ -184,20 +181,40 @@ TEST_P(Base64Codec, RoundTripsEveryLengthAndAlignment) {
 
 // Every byte value at every position of a long text decodes as the reference decodes it:
 // the alphabet to its values, everything else, the pad and high bytes among them, to 0.
+// Each text is a heap buffer of its exact length, decoded into exactly its decoded length.
 TEST_P(Base64Codec, DecodesEveryCharacterAtEveryPositionAsTheReference) {
     const Codec& codec = GetParam();
     for (int shift = 0; shift < 7; ++shift) {
-        std::string text(1024, 'A');
-        for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7 + shift);
-        for (unsigned long length = 4; length <= text.size(); length += 44) {
-            std::vector<unsigned char> expected(Base64_OutputSize(false, length) + 1, kSentinel);
-            std::vector<unsigned char> decoded(expected.size(), kSentinel);
-            const unsigned long count = base64::decodeWith(base64::scalarKernel(), text.data(),
-                                                           expected.data(), length);
-            ASSERT_EQ(count, codec.decode(text.data(), decoded.data(), length)) << length;
-            ASSERT_EQ(toHex(expected), toHex(decoded)) << "shift " << shift << ", " << length;
+        std::string characters(1024, 'A');
+        for (size_t i = 0; i < characters.size(); ++i) {
+            characters[i] = static_cast<char>(i * 7 + shift);
+        }
+        for (unsigned long length = 4; length <= characters.size(); length += 44) {
+            const std::string text = characters.substr(0, length);
+            std::vector<unsigned char> expected(Base64_OutputSize(false, length));
+            expected.resize(base64::decodeWith(&base64::scalarKernel(), text.data(),
+                                               expected.data(), length));
+            const Result<std::vector<unsigned char>> result =
+                    codec.decodeExact(text, expected.size());
+            ASSERT_EQ(expected.size(), result.returned) << length;
+            ASSERT_EQ(toHex(expected), toHex(result.output)) << "shift " << shift << ", " << length;
         }
     }
+}
+
+// The kernel that the exports give the bulk of a long input to is the fastest that this CPU
+// runs.
+TEST(Base64Dispatch, ExportsUseTheFastestKernelThatTheCpuRuns) {
+#if defined(__x86_64__)
+    const char* fastest = __builtin_cpu_supports("avx2")    ? "avx2"
+                          : __builtin_cpu_supports("ssse3") ? "ssse3"
+                                                            : "scalar";
+#elif defined(__aarch64__)
+    const char* fastest = "neon";
+#else
+    const char* fastest = "scalar";
+#endif
+    EXPECT_STREQ(fastest, base64::activeKernel().name);
 }
 
 TEST(BuildDecodingTable, MapsTheAlphabetAndZeroesEverythingElse) {

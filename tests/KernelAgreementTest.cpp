@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Base64Alphabet.h"
+#include "Base64Driver.h"
 #include "Base64Kernels.h"
 
 namespace android {
@@ -33,12 +34,12 @@ std::unique_ptr<T[]> exactCopy(const std::vector<T>& from) {
 void expectDecodesLikeScalar(const std::vector<char>& text, const char* what) {
     std::vector<unsigned char> expected(decodedCapacity(text.size()));
     const unsigned long decoded =
-            decodeWith(scalarKernel(), text.data(), expected.data(), text.size());
+            decodeWith(&scalarKernel(), text.data(), expected.data(), text.size());
     expected.resize(decoded);
     const std::unique_ptr<char[]> in = exactCopy(text);
     for (const Kernel* kernel : vectorKernels()) {
         std::unique_ptr<unsigned char[]> out(new unsigned char[decoded]);
-        ASSERT_EQ(decodeWith(*kernel, in.get(), out.get(), text.size()), decoded)
+        ASSERT_EQ(decodeWith(kernel, in.get(), out.get(), text.size()), decoded)
                 << kernel->name << ", " << what;
         EXPECT_EQ(std::vector<unsigned char>(out.get(), out.get() + decoded), expected)
                 << kernel->name << ", " << what;
@@ -54,12 +55,12 @@ TEST(KernelAgreement, EncodesEveryLengthAsTheScalarKernelDoes) {
         for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random());
         const unsigned long textLength = encodedLength(length);
         std::vector<char> expected(textLength);
-        encodeWith(scalarKernel(), bytes.data(), expected.data(), length);
+        encodeWith(&scalarKernel(), bytes.data(), expected.data(), length);
 
         const std::unique_ptr<unsigned char[]> in = exactCopy(bytes);
         for (const Kernel* kernel : vectorKernels()) {
             std::unique_ptr<char[]> out(new char[textLength]);
-            ASSERT_EQ(encodeWith(*kernel, in.get(), out.get(), length), textLength)
+            ASSERT_EQ(encodeWith(kernel, in.get(), out.get(), length), textLength)
                     << kernel->name << ", " << length << " bytes";
             EXPECT_EQ(std::vector<char>(out.get(), out.get() + textLength), expected)
                     << kernel->name << ", " << length << " bytes";

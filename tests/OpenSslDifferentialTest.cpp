@@ -35,10 +35,12 @@ TEST_P(OpenSslDifferential, EncodeAndDecodeAgreeOnEveryLength) {
         reference.resize(referenceLength);
         std::replace(reference.begin(), reference.end(), '=', '-');
 
-        std::string text(Base64_OutputSize(true, n), '\0');
-        ASSERT_EQ(reference.size(), codec.encode(bytes.data(), text.data(), n)) << n;
-        ASSERT_EQ(reference, text) << n;
+        // Exact sizes on both sides, so that AddressSanitizer sees any access past either end.
+        const Result<std::string> encoded = codec.encodeExact(bytes);
+        ASSERT_EQ(reference.size(), encoded.returned) << n;
+        ASSERT_EQ(reference, encoded.output) << n;
         if (n == 0) continue;
+        const std::string& text = encoded.output;
 
         // OpenSSL counts the pad's bytes too; compare the bytes that the text stands for.
         std::string padded = text;
@@ -51,10 +53,9 @@ TEST_P(OpenSslDifferential, EncodeAndDecodeAgreeOnEveryLength) {
         expected.resize(n);
         ASSERT_EQ(bytes, expected) << n;
 
-        std::vector<unsigned char> decoded(Base64_OutputSize(false, text.size()));
-        ASSERT_EQ(n, codec.decode(text.data(), decoded.data(), text.size())) << n;
-        decoded.resize(n);
-        ASSERT_EQ(expected, decoded) << n;
+        const Result<std::vector<unsigned char>> decoded = codec.decodeExact(text, n);
+        ASSERT_EQ(n, decoded.returned) << n;
+        ASSERT_EQ(expected, decoded.output) << n;
     }
 }
 
