@@ -2,6 +2,10 @@
 // once, each in a heap buffer of exactly its size: the fuzz target's checks and the
 // sanitizers then run on the seeds in builds without libFuzzer, on every architecture.
 
+// 64-bit inode numbers and sizes on 32-bit builds too, where stat() and readdir() would
+// otherwise fail with EOVERFLOW on a file system with large inode numbers.
+#define _FILE_OFFSET_BITS 64
+
 #include <dirent.h>
 #include <stdint.h>
 #include <stdio.h>
