@@ -12,8 +12,9 @@ for job in "$@"; do
         build) ;;
         demo) packages+=(bubblewrap) ;;
         bench)
+            # llvm-19: llvm-mca and its tools for bench/neon-mca.py.
             packages+=(libbenchmark-dev libssl-dev libb64-dev bubblewrap gnuplot-nox python3
-                       clang-19)
+                       clang-19 llvm-19)
             ;;
         test)
             packages+=(googletest libssl-dev libbenchmark-dev libb64-dev bubblewrap
@@ -27,7 +28,7 @@ for job in "$@"; do
                        golang-github-golang-protobuf-1-3-dev)
             # GoogleTest's prebuilt package for host builds; clang-19 builds the device-flag
             # configurations and a consumer with every warning on.
-            packages+=(libgtest-dev clang-19)
+            packages+=(libgtest-dev clang-19 libclang-rt-19-dev)
             locales=(en_US.UTF-8)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
