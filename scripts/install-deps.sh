@@ -12,13 +12,16 @@ for job in "$@"; do
         build) ;;
         demo) packages+=(bubblewrap) ;;
         bench)
-            # llvm-19: llvm-mca and its tools for bench/neon-mca.py.
+            # The system-platform benchmark needs Debian's libutils and liblog;
+            # bench/neon-mca.py needs llvm-mca and its tools, and runs a static AArch64 probe
+            # under qemu.
             packages+=(libbenchmark-dev libssl-dev libb64-dev bubblewrap gnuplot-nox python3
-                       clang-19 llvm-19)
+                       clang-19 llvm-19 android-libutils-dev android-liblog-dev
+                       g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
             ;;
         test)
             packages+=(googletest libssl-dev libbenchmark-dev libb64-dev bubblewrap
-                       clang libclang-rt-14-dev android-libutils-dev android-liblog-dev
+                       android-libutils-dev android-liblog-dev
                        mini-soong blueprint-tools g++-aarch64-linux-gnu libc6-dev-arm64-cross
                        qemu-user locales
                        g++-arm-linux-gnueabihf libc6-dev-armhf-cross libasan8-armhf-cross
@@ -26,8 +29,8 @@ for job in "$@"; do
                        libasan8-i386-cross libubsan1-i386-cross
                        golang-go golang-android-soong-dev golang-github-google-blueprint-dev
                        golang-github-golang-protobuf-1-3-dev)
-            # GoogleTest's prebuilt package for host builds; clang-19 builds the device-flag
-            # configurations and a consumer with every warning on.
+            # GoogleTest's prebuilt package for host builds; clang-19 builds the fuzzers, the
+            # device-flag configurations and a consumer with every warning on.
             packages+=(libgtest-dev clang-19 libclang-rt-19-dev)
             locales=(en_US.UTF-8)
             ;;
