@@ -40,7 +40,6 @@ extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
 namespace android {
 namespace {
 
-const std::string kDumpDir = "/data/vendor/audiohal/audio_dump/";
 // The current directory while the tests run: a place outside the dump directory.
 const std::string kElsewhere = "/data/elsewhere/";
 constexpr char kName[] = "dump.bin";

@@ -16,8 +16,6 @@
 namespace android {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // Log lines with pointers, which differ from run to run, shown as "<ptr>".
 Lines takeLinesWithoutPointers() {
     Lines lines = takeLogLines();

@@ -23,8 +23,6 @@
 namespace android {
 namespace {
 
-const std::string kDumpDir = "/data/vendor/audiohal/audio_dump/";
-
 // The sandbox's directory is a scratch one, which a test may remove and recreate.
 bool dumpDirIsScratch() {
     return getenv("QUORVEL_DUMP_DIR_IS_SCRATCH") != nullptr;

@@ -15,7 +15,8 @@
 
 namespace android {
 
-using Lines = std::vector<std::string>;
+// The exports' fixed directory, which tests of the exports find in the dump sandbox.
+inline const std::string kDumpDir = "/data/vendor/audiohal/audio_dump/";
 
 inline std::string asString(const String8& s) {
     return std::string(s.c_str(), s.length());

@@ -9,7 +9,7 @@
 namespace {
 
 std::mutex gMutex;
-std::vector<std::string> gLines;
+Lines gLines;
 
 }  // namespace
 
@@ -35,9 +35,9 @@ extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, .
     return 1;
 }
 
-std::vector<std::string> takeLogLines() {
+Lines takeLogLines() {
     std::lock_guard<std::mutex> lock(gMutex);
-    std::vector<std::string> lines;
+    Lines lines;
     lines.swap(gLines);
     return lines;
 }

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Log lines, oldest first.
+using Lines = std::vector<std::string>;
+
 // Each line as "P/tag: message", the message exactly as formatted (a trailing "\n" is
-// kept, none is added). Returns the lines logged since the last call, oldest first.
-std::vector<std::string> takeLogLines();
+// kept, none is added). Returns the lines logged since the last call.
+Lines takeLogLines();
