@@ -317,7 +317,7 @@ Directory::~Directory() {
 }
 
 int Directory::openEntry(const char* name, int flags) {
-    if (mOwned && !mOpened) {
+    if (mOwned) {
         char path[PATH_MAX];
         return joinPath(path, mPath, name) ? open(path, flags) : -1;
     }
@@ -326,7 +326,7 @@ int Directory::openEntry(const char* name, int flags) {
 }
 
 int Directory::removeEntry(const char* name) {
-    if (mOwned && !mOpened) {
+    if (mOwned) {
         char path[PATH_MAX];
         return joinPath(path, mPath, name) ? remove(path) : -1;
     }

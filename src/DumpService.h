@@ -20,9 +20,10 @@ class Directory {
     // Works relative to the directory open as |fd| (any mode, O_PATH included), which stays
     // the caller's. |path| names it in log lines and ends in "/".
     Directory(int fd, const char* path) : mPath(path), mFd(fd), mOwned(false) {}
-    // Works in the directory at |path|, which ends in "/". A read or a deletion resolves the
-    // entry's path once, as a plain open would, composed in a buffer that either holds all
-    // of it or fails the call; the listing opens the directory and works relative to it.
+    // Works in the directory at |path|, which ends in "/", as the exports do. A read or a
+    // deletion resolves the entry's path once, as a plain open would, composed in a buffer
+    // that either holds all of it or fails the call; the listing opens the directory and
+    // works relative to it.
     explicit Directory(const char* path) : mPath(path), mFd(-1), mOwned(true) {}
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;

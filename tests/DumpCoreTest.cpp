@@ -54,9 +54,13 @@ const std::string kEncodeNothing =
         "W/Quorvel: readAudioHalDumpFileContent(), Encode Error!!! input size(0), encSize(0)";
 const std::string kSeekFailed = "W/Quorvel: readAudioHalDumpFileContent(), fseek Error!!!";
 
+// How the core is handed its directory: as an open descriptor, or as the path that the
+// exports hand it, in a Directory of its own for each call as they do.
+enum class Handed { kDescriptor, kPath };
+
 // A scratch root holding the directory that the core is handed, "dump/", so that a test can
 // put files beside it, outside the directory.
-class DumpCore : public testing::Test {
+class DumpCore : public testing::TestWithParam<Handed> {
   protected:
     void SetUp() override {
         std::string pattern = scratchBase() + "/quorvel-dump-XXXXXX";
@@ -75,11 +79,24 @@ class DumpCore : public testing::Test {
         removeTree(mRoot);
     }
 
-    std::string list() { return asString(dump::listEntries(*mDir)); }
+    template <typename Operation>
+    auto withDirectory(Operation operation) {
+        if (GetParam() == Handed::kDescriptor) return operation(*mDir);
+        dump::Directory dir(mDirPath.c_str());
+        return operation(dir);
+    }
+    std::string list() {
+        return withDirectory([](dump::Directory& dir) { return asString(dump::listEntries(dir)); });
+    }
     Read read(const char* name, unsigned long offset, unsigned long readSize) {
-        return readWith([this](char* n, unsigned char** out, unsigned long o,
-                               unsigned long s) { return dump::readEntry(*mDir, n, out, o, s); },
-                        name, offset, readSize);
+        return withDirectory([&](dump::Directory& dir) {
+            return readWith([&dir](char* n, unsigned char** out, unsigned long o,
+                                   unsigned long s) { return dump::readEntry(dir, n, out, o, s); },
+                            name, offset, readSize);
+        });
+    }
+    void deleteEntry(const char* name) {
+        withDirectory([name](dump::Directory& dir) { dump::deleteEntry(dir, name); });
     }
     std::string path(const std::string& name) const { return mDirPath + name; }
 
@@ -89,7 +106,7 @@ class DumpCore : public testing::Test {
     std::unique_ptr<dump::Directory> mDir;
 };
 
-TEST_F(DumpCore, ListingIsEmptyWithoutEntriesOrDirectory) {
+TEST_P(DumpCore, ListingIsEmptyWithoutEntriesOrDirectory) {
     EXPECT_EQ("", list());
     writeFile(mRoot + "file", "not a directory");
     for (const std::string& missing : {mRoot + "missing/", mRoot + "file/"}) {
@@ -99,7 +116,7 @@ TEST_F(DumpCore, ListingIsEmptyWithoutEntriesOrDirectory) {
     EXPECT_EQ(Lines{}, takeLogLines());
 }
 
-TEST_F(DumpCore, ListsEveryEntryInByteOrderWithItsSize) {
+TEST_P(DumpCore, ListsEveryEntryInByteOrderWithItsSize) {
     writeFile(path("b.pcm"), std::string(10, 'b'));
     writeFile(path("a.pcm"), std::string(512, 'a'));
     writeFile(path("B.pcm"), "B");
@@ -119,7 +136,7 @@ TEST_F(DumpCore, ListsEveryEntryInByteOrderWithItsSize) {
               takeLogLines());
 }
 
-TEST_F(DumpCore, ListingSkipsAFailedFirstEntryWithoutALeadingComma) {
+TEST_P(DumpCore, ListingSkipsAFailedFirstEntryWithoutALeadingComma) {
     ASSERT_EQ(0, symlink("gone", path("A").c_str()));
     writeFile(path("b"), "12");
     ASSERT_EQ(0, mkdir(path("d").c_str(), 0755));
@@ -128,7 +145,7 @@ TEST_F(DumpCore, ListingSkipsAFailedFirstEntryWithoutALeadingComma) {
 }
 
 // The order is the bytes' order, not the collation of whatever locale the caller set.
-TEST_F(DumpCore, ListsInByteOrderUnderAUtf8Collation) {
+TEST_P(DumpCore, ListsInByteOrderUnderAUtf8Collation) {
     for (const char* name : {"B", "a", "_x", ".hidden"}) writeFile(path(name), "");
     const std::string byteOrder = ".hidden,0,B,0,_x,0,a,0";
     EXPECT_EQ(byteOrder, list());
@@ -146,7 +163,7 @@ TEST_F(DumpCore, ListsInByteOrderUnderAUtf8Collation) {
     if (!collates) GTEST_SKIP() << "en_US.UTF-8 collates in byte order here: nothing to tell apart";
 }
 
-TEST_F(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
+TEST_P(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
     // Sizes and offsets past what 32 bits hold, on every ABI.
     const uint64_t kFourGiB = static_cast<uint64_t>(UINT32_MAX) + 1;
     const uint64_t kSize = kFourGiB + kFourGiB / 4 + 3;
@@ -169,7 +186,7 @@ TEST_F(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
     EXPECT_EQ("AAAA", tail.text);
 }
 
-TEST_F(DumpCore, ReadsTheRequestedRange) {
+TEST_P(DumpCore, ReadsTheRequestedRange) {
     writeFile(path("ten"), "0123456789");
     // Offsets from half the range of an unsigned long on are negative as a file offset only
     // where an unsigned long has 64 bits; with 32 bits they lie past the end of the file.
@@ -209,7 +226,7 @@ TEST_F(DumpCore, ReadsTheRequestedRange) {
     }
 }
 
-TEST_F(DumpCore, ReadOfNothingLeavesOutDataAloneAndTouchesNothing) {
+TEST_P(DumpCore, ReadOfNothingLeavesOutDataAloneAndTouchesNothing) {
     unsigned char sentinel = 0;
     unsigned char* out = &sentinel;
     dump::Directory missing((mRoot + "missing/").c_str());
@@ -218,7 +235,7 @@ TEST_F(DumpCore, ReadOfNothingLeavesOutDataAloneAndTouchesNothing) {
     EXPECT_EQ(Lines{"W/Quorvel: readAudioHalDumpFileContent(), readSize = 0\n"}, takeLogLines());
 }
 
-TEST_F(DumpCore, ReadOfMissingFileLogsItsFullPath) {
+TEST_P(DumpCore, ReadOfMissingFileLogsItsFullPath) {
     const std::string line =
             "W/Quorvel: readAudioHalDumpFileContent(), fopen fail (file = " + path("missing") +
             ", fp = " + nullPointerText() + ")\n";
@@ -228,7 +245,7 @@ TEST_F(DumpCore, ReadOfMissingFileLogsItsFullPath) {
     EXPECT_EQ(Lines{line}, takeLogLines());
 }
 
-TEST_F(DumpCore, WithoutItsDirectoryEveryOperationFailsAsOnAMissingEntry) {
+TEST_P(DumpCore, WithoutItsDirectoryEveryOperationFailsAsOnAMissingEntry) {
     writeFile(mRoot + "file", "not a directory");
     const std::pair<std::string, int> cases[] = {{mRoot + "missing/", ENOENT},
                                                  {mRoot + "file/", ENOTDIR}};
@@ -250,28 +267,22 @@ TEST_F(DumpCore, WithoutItsDirectoryEveryOperationFailsAsOnAMissingEntry) {
     }
 }
 
-// A name too long for a path fails as the file system would fail it, whether the directory
-// is handed over as a descriptor or as a path: never with a path cut short.
-TEST_F(DumpCore, NamesTooLongForAPathFailAsTheFileSystemFailsThem) {
+// A name too long for a path fails as the file system would fail it: never with a path cut
+// short.
+TEST_P(DumpCore, NamesTooLongForAPathFailAsTheFileSystemFailsThem) {
     const std::string name(PATH_MAX, 'n');
-    dump::Directory byPath(mDirPath.c_str());
-    for (dump::Directory* dir : {mDir.get(), &byPath}) {
-        const Read r =
-                readWith([dir](char* n, unsigned char** out, unsigned long o,
-                               unsigned long s) { return dump::readEntry(*dir, n, out, o, s); },
-                         name.c_str(), 0, 512);
-        EXPECT_EQ(0u, r.result);
-        EXPECT_TRUE(r.null);
-        dump::deleteEntry(*dir, name.c_str());
-        EXPECT_EQ((Lines{"W/Quorvel: readAudioHalDumpFileContent(), fopen fail (file = " +
-                                 path(name) + ", fp = " + nullPointerText() + ")\n",
-                         "W/Quorvel: delAudioHalDumpFile(), Remove file " + mDirPath + "/" + name +
-                                 " fail (errno = " + std::to_string(ENAMETOOLONG) + ")\n"}),
-                  takeLogLines());
-    }
+    const Read r = read(name.c_str(), 0, 512);
+    EXPECT_EQ(0u, r.result);
+    EXPECT_TRUE(r.null);
+    deleteEntry(name.c_str());
+    EXPECT_EQ((Lines{"W/Quorvel: readAudioHalDumpFileContent(), fopen fail (file = " + path(name) +
+                             ", fp = " + nullPointerText() + ")\n",
+                     "W/Quorvel: delAudioHalDumpFile(), Remove file " + mDirPath + "/" + name +
+                             " fail (errno = " + std::to_string(ENAMETOOLONG) + ")\n"}),
+              takeLogLines());
 }
 
-TEST_F(DumpCore, SpecialEntriesYieldWhatTheyHoldAndNeverBlock) {
+TEST_P(DumpCore, SpecialEntriesYieldWhatTheyHoldAndNeverBlock) {
     ASSERT_EQ(0, mkdir(path("sub").c_str(), 0755));
     ASSERT_EQ(0, mkfifo(path("fifo").c_str(), 0644));  // no writer, ever
     writeFile(path("empty"), "");
@@ -303,7 +314,7 @@ TEST_F(DumpCore, SpecialEntriesYieldWhatTheyHoldAndNeverBlock) {
     }
 }
 
-TEST_F(DumpCore, RefusesNamesThatAreNotASingleComponent) {
+TEST_P(DumpCore, RefusesNamesThatAreNotASingleComponent) {
     writeFile(mRoot + "x", "outside");
     ASSERT_EQ(0, mkdir(path("a").c_str(), 0755));
     writeFile(path("a/b"), "inside a subdirectory");
@@ -320,14 +331,14 @@ TEST_F(DumpCore, RefusesNamesThatAreNotASingleComponent) {
         EXPECT_EQ(0u, r.result) << label;
         EXPECT_TRUE(r.null) << label;
         EXPECT_EQ(Lines{refusedRead}, takeLogLines()) << label;
-        dump::deleteEntry(*mDir, name);
+        deleteEntry(name);
         EXPECT_EQ(Lines{refusedDelete}, takeLogLines()) << label;
     }
     EXPECT_TRUE(exists(outside));
     EXPECT_TRUE(exists(path("a/b")));
 }
 
-TEST_F(DumpCore, DeletesFilesAndEmptyDirectoriesOnly) {
+TEST_P(DumpCore, DeletesFilesAndEmptyDirectoriesOnly) {
     writeFile(path("a.pcm"), "x");
     ASSERT_EQ(0, mkdir(path("empty").c_str(), 0755));
     ASSERT_EQ(0, mkdir(path("full").c_str(), 0755));
@@ -350,7 +361,7 @@ TEST_F(DumpCore, DeletesFilesAndEmptyDirectoriesOnly) {
              "W/Quorvel: " + prefix + "missing fail (errno = " + std::to_string(ENOENT) + ")\n"},
     };
     for (const Case& c : cases) {
-        dump::deleteEntry(*mDir, c.name);
+        deleteEntry(c.name);
         EXPECT_EQ(!c.gone, exists(path(c.name))) << c.name;
         EXPECT_EQ(Lines{c.line}, takeLogLines()) << c.name;
     }
@@ -358,7 +369,7 @@ TEST_F(DumpCore, DeletesFilesAndEmptyDirectoriesOnly) {
 
 // The tool's whole cycle on a large file: list, fetch in chunks, reassemble, delete.
 // Some chunks are larger than the block that a read goes through, some end inside one.
-TEST_F(DumpCore, FetchesAFileInChunksByteForByte) {
+TEST_P(DumpCore, FetchesAFileInChunksByteForByte) {
     // Bytes without a period that a block's length would share; made without wrapping
     // arithmetic, so that this runs under the integer sanitizers too.
     std::string content((3 << 20) + 7, '\0');
@@ -381,13 +392,12 @@ TEST_F(DumpCore, FetchesAFileInChunksByteForByte) {
     EXPECT_EQ(content.size(), fetched.size());
     EXPECT_EQ(2u, takeLogLines().size());  // the read past the end
 
-    dump::deleteEntry(*mDir, "capture.pcm");
+    deleteEntry("capture.pcm");
     EXPECT_EQ("", list());
 }
 
-// Concurrent callers share only the directory, which changes under them. Each binds the
-// core to the directory by its path, as the exports do.
-TEST_F(DumpCore, ServesConcurrentCallers) {
+// Concurrent callers share only the directory, which changes under them.
+TEST_P(DumpCore, ServesConcurrentCallers) {
     const std::string content(100000, 'q');
     for (int i = 0; i < 8; ++i) writeFile(path("shared" + std::to_string(i)), content);
     std::vector<std::thread> threads;
@@ -395,22 +405,23 @@ TEST_F(DumpCore, ServesConcurrentCallers) {
         threads.emplace_back([this, t, &content] {
             const std::string own = "own" + std::to_string(t);
             for (int round = 0; round < 50; ++round) {
-                dump::Directory dir(mDirPath.c_str());
                 writeFile(path(own), content);
-                EXPECT_FALSE(asString(dump::listEntries(dir)).empty());
-                const Read r = readWith(
-                        [&dir](char* n, unsigned char** out, unsigned long o, unsigned long s) {
-                            return dump::readEntry(dir, n, out, o, s);
-                        },
-                        ("shared" + std::to_string(round % 8)).c_str(), 4096, 3000);
+                EXPECT_FALSE(list().empty());
+                const Read r = read(("shared" + std::to_string(round % 8)).c_str(), 4096, 3000);
                 EXPECT_EQ(4000u, r.result);
-                dump::deleteEntry(dir, own.c_str());
+                deleteEntry(own.c_str());
             }
         });
     }
     for (std::thread& thread : threads) thread.join();
     takeLogLines();
 }
+
+INSTANTIATE_TEST_SUITE_P(HandedEither, DumpCore,
+                         testing::Values(Handed::kDescriptor, Handed::kPath),
+                         [](const testing::TestParamInfo<Handed>& info) {
+                             return info.param == Handed::kDescriptor ? "ByDescriptor" : "ByPath";
+                         });
 
 }  // namespace
 }  // namespace android
