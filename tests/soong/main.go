@@ -409,22 +409,13 @@ func (r *soongRun) librarySources(module android.Module, seen map[android.Module
 			}
 		case strings.HasSuffix(rule, ".ar"):
 			for _, input := range params.Inputs {
-				if object, ok := objects[input.String()]; ok && !containsCompile(compiles, object) {
+				if object, ok := objects[input.String()]; ok && !contains(compiles, object) {
 					compiles = append(compiles, object)
 				}
 			}
 		}
 	}
 	return compiles
-}
-
-func containsCompile(compiles []compile, c compile) bool {
-	for _, other := range compiles {
-		if other == c {
-			return true
-		}
-	}
-	return false
 }
 
 // checkConsumer fails unless a vendor module that names only the library gets the include
@@ -448,7 +439,7 @@ func (r *soongRun) checkConsumer() []error {
 	return errs
 }
 
-func contains(list []string, item string) bool {
+func contains[T comparable](list []T, item T) bool {
 	for _, element := range list {
 		if element == item {
 			return true
