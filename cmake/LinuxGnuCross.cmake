@@ -9,6 +9,8 @@
 #   QUORVEL_CROSS_RUNNER      the command that runs a program built for the triple
 #   QUORVEL_CROSS_CLANG       optional: a clang major version to use instead of the cross
 #                             g++, targeting the same triple and its GCC installation
+#   QUORVEL_CROSS_COMPILE_OPTIONS
+#                             optional: options that every compile for the target takes
 set(CMAKE_SYSTEM_NAME Linux)
 
 if(DEFINED QUORVEL_CROSS_CLANG)
@@ -24,6 +26,10 @@ else()
     set(CMAKE_C_COMPILER ${QUORVEL_CROSS_TRIPLE}-gcc)
     set(CMAKE_CXX_COMPILER ${QUORVEL_CROSS_TRIPLE}-g++)
 endif()
+
+# As compile options rather than CMAKE_<LANG>_FLAGS_INIT, which a configuration that sets
+# CMAKE_<LANG>_FLAGS itself (the sanitizer presets do) would lose.
+add_compile_options(${QUORVEL_CROSS_COMPILE_OPTIONS})
 
 set(CMAKE_FIND_ROOT_PATH /usr/${QUORVEL_CROSS_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,7 +1,14 @@
 # Cross build for 32-bit ARM, the secondary architecture of an arm64 device, with Debian's
 # armhf toolchain (g++-arm-linux-gnueabihf: ARMv7-A, Thumb-2, hard-float calling
 # convention); tests run under user-mode emulation (qemu-user).
+#
+# Debian's armhf baseline has VFPv3-D16 and no NEON, but every core that runs Android's
+# 32-bit ARM code has NEON, and Soong's arch variants for it (armv7-a-neon, armv8-a) turn it
+# on: so do these builds, for the codec's NEON kernel. -mfpu changes only the instructions
+# that the compiler may use; the calling convention stays hard-float, as Debian's libraries
+# are built.
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(QUORVEL_CROSS_TRIPLE arm-linux-gnueabihf)
 set(QUORVEL_CROSS_RUNNER qemu-arm -L /usr/arm-linux-gnueabihf)
+set(QUORVEL_CROSS_COMPILE_OPTIONS -mfpu=neon)
 include(${CMAKE_CURRENT_LIST_DIR}/LinuxGnuCross.cmake)

@@ -12,7 +12,7 @@ const Kernel* fastestVectorKernel() {
 #if defined(__x86_64__)
     if (const Kernel* kernel = avx2Kernel()) return kernel;
     return ssse3Kernel();
-#elif defined(__aarch64__)
+#elif defined(QUORVEL_HAS_NEON_KERNEL)
     return neonKernel();
 #else
     return nullptr;
@@ -27,7 +27,7 @@ std::vector<const Kernel*> supportedKernels() {
     for (const Kernel* kernel : {avx2Kernel(), ssse3Kernel()}) {
         if (kernel != nullptr) kernels.push_back(kernel);
     }
-#elif defined(__aarch64__)
+#elif defined(QUORVEL_HAS_NEON_KERNEL)
     kernels.push_back(neonKernel());
 #endif
     return kernels;

@@ -37,12 +37,18 @@ const Kernel& scalarKernel();
 // Every kernel that this build has and this CPU can run, the scalar one first.
 std::vector<const Kernel*> supportedKernels();
 
+// NEON is part of AArch64, and every 32-bit ARM core that runs Android has it; a 32-bit ARM
+// build has the NEON kernel wherever the compiler targets NEON (-mfpu=neon or the like).
+#if defined(__aarch64__) || (defined(__arm__) && defined(__ARM_NEON))
+#define QUORVEL_HAS_NEON_KERNEL 1
+#endif
+
 // The vector kernels of this architecture, or null where the CPU lacks what they need.
 // Each source compiles on every architecture and holds code only for its own.
 #if defined(__x86_64__)
 const Kernel* ssse3Kernel();
 const Kernel* avx2Kernel();
-#elif defined(__aarch64__)
+#elif defined(QUORVEL_HAS_NEON_KERNEL)
 const Kernel* neonKernel();
 #endif
 

@@ -209,7 +209,7 @@ TEST(Base64Dispatch, ExportsUseTheFastestKernelThatTheCpuRuns) {
     const char* fastest = __builtin_cpu_supports("avx2")    ? "avx2"
                           : __builtin_cpu_supports("ssse3") ? "ssse3"
                                                             : "scalar";
-#elif defined(__aarch64__)
+#elif defined(QUORVEL_HAS_NEON_KERNEL)
     const char* fastest = "neon";
 #else
     const char* fastest = "scalar";
