@@ -13,11 +13,12 @@ for job in "$@"; do
         demo) packages+=(bubblewrap) ;;
         bench)
             # The system-platform benchmark needs Debian's libutils and liblog;
-            # bench/neon-mca.py needs llvm-mca and its tools, and runs a static AArch64 probe
-            # under qemu.
+            # bench/neon-mca.py needs llvm-mca and its tools, and runs static AArch64 and
+            # 32-bit ARM probes under qemu.
             packages+=(libbenchmark-dev libssl-dev libb64-dev bubblewrap gnuplot-nox python3
                        clang-19 llvm-19 android-libutils-dev android-liblog-dev
-                       g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
+                       g++-aarch64-linux-gnu libc6-dev-arm64-cross g++-arm-linux-gnueabihf
+                       libc6-dev-armhf-cross qemu-user)
             ;;
         test)
             packages+=(googletest libssl-dev libbenchmark-dev libb64-dev bubblewrap
