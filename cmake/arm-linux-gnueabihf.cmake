@@ -2,9 +2,9 @@
 # armhf toolchain (g++-arm-linux-gnueabihf: ARMv7-A, Thumb-2, hard-float calling
 # convention); tests run under user-mode emulation (qemu-user).
 #
-# Debian's armhf baseline has VFPv3-D16 and no NEON, but every core that runs Android's
-# 32-bit ARM code has NEON, and Soong's arch variants for it (armv7-a-neon, armv8-a) turn it
-# on: so do these builds, for the codec's NEON kernel. -mfpu changes only the instructions
+# Debian's armhf baseline has VFPv3-D16 and no NEON, but the ARMv8-A cores that run an arm64
+# device's 32-bit code all have NEON, and Soong's arch variants for them (armv7-a-neon,
+# armv8-a) turn it on: so do these builds, for the codec's NEON kernel. -mfpu changes only the instructions
 # that the compiler may use; the calling convention stays hard-float, as Debian's libraries
 # are built.
 set(CMAKE_SYSTEM_PROCESSOR arm)

@@ -37,8 +37,9 @@ const Kernel& scalarKernel();
 // Every kernel that this build has and this CPU can run, the scalar one first.
 std::vector<const Kernel*> supportedKernels();
 
-// NEON is part of AArch64, and every 32-bit ARM core that runs Android has it; a 32-bit ARM
-// build has the NEON kernel wherever the compiler targets NEON (-mfpu=neon or the like).
+// NEON is part of AArch64 and of the ARMv8-A cores that run an arm64 device's 32-bit
+// processes; a 32-bit ARM build has the NEON kernel wherever the compiler targets NEON
+// (-mfpu=neon or the like, as Soong's arch variants for those cores give).
 #if defined(__aarch64__) || (defined(__arm__) && defined(__ARM_NEON))
 #define QUORVEL_HAS_NEON_KERNEL 1
 #endif

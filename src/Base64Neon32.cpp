@@ -1,15 +1,15 @@
 // The 32-bit ARM NEON kernel: 48 bytes into 64 characters a step, and back, like the AArch64
 // kernel (Base64Neon.cpp), from what AArch32 NEON has. An arm64 device's 32-bit processes
-// run on the same cores, and NEON is part of every ARMv7-A and ARMv8-A Android device, so
-// the kernel is chosen at compile time wherever the compiler targets NEON.
+// run on its ARMv8-A cores, all of which have NEON, and Soong's arch variants for them turn
+// it on; so the kernel is chosen at compile time wherever the compiler targets NEON.
 //
 // AArch32 has no 64-entry lookup: vtbl and vtbx look up 8 indexes at a time (a D register)
 // in at most 32 entries. A 64-entry lookup is therefore a vtbl of the first 32 entries, which
 // gives 0 for an index past them, and a vtbx of the last 32 on the index less 32, which keeps
 // that result for an index outside them.
 //
-// bench/neon-mca.py --arm32 measures these loops on the Cortex-A57 model, the only one that
-// llvm-mca has for 32-bit ARM cores. What shaped them:
+// bench/neon-mca.py measures these loops on the Cortex-A57 model, the only one of an ARMv8-A
+// core that llvm-mca has for 32-bit ARM. What shaped them:
 // - The structured loads and stores: plain loads with vtbl to spread the groups cost fewer
 //   micro-operations but run out of registers, and the spills cost more.
 // - Encoding by two 32-entry lookups per 8 values beats translating values by their range's
@@ -18,6 +18,8 @@
 //   D registers, and a second step spills.
 // - Decoding subtracts the tables' first codes on whole Q registers: a Q operation costs the
 //   model no more than a D one.
+// - Shift-and-insert joins the bits of the encoder's characters, an instruction less each;
+//   in the decoder it is slower than shift and OR.
 
 #include "Base64Kernels.h"
 
