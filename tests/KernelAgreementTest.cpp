@@ -82,6 +82,21 @@ TEST(KernelAgreement, DecodesEveryLengthAsTheScalarKernelDoes) {
     }
 }
 
+// Every code at each of the four places of a group, all within a kernel's vector steps: the
+// edges of the ranges that a kernel translates by lookups or comparisons, "*" and "+", "9"
+// and ":", "@" and "A", "z" and "{", 0x7f and 0x80, are where it can go wrong.
+TEST(KernelAgreement, DecodesEveryCodeAtEveryPlaceAsTheScalarKernelDoes) {
+    std::vector<char> text;
+    for (unsigned round = 0; round < 4; ++round) {
+        for (unsigned code = 0; code < 256; ++code) {
+            text.push_back(static_cast<char>((code + round) % 256));  // one place on each round
+        }
+    }
+    // The last group goes to the driver's scalar finish; the 1024 codes all stay in the bulk.
+    text.insert(text.end(), {'Q', 'U', 'J', 'D'});
+    expectDecodesLikeScalar(text, "every code");
+}
+
 }  // namespace
 }  // namespace base64
 }  // namespace android
