@@ -10,8 +10,10 @@ step of the NEON kernel):
   loop   the kernels' inner loops in steady state. src/Base64Neon.cpp is compiled to
          assembly; each innermost loop is found by the loop-header label that clang marks
          and the branch back to it; the loop that moves the most bytes an iteration is
-         the inner loop, and its bytes an iteration are what its vector loads (encoding)
-         or stores (decoding) move. llvm-mca runs it for 100 iterations (its default).
+         the inner loop. Its bytes an iteration are how far it advances the pointer that
+         its vector loads (encoding) or stores (decoding) are based on, which counts the
+         groups that it encodes on general-purpose registers too. llvm-mca runs it for
+         100 iterations (its default).
 
   64 KiB one whole call of the driver (encodeWith/decodeWith) on 65536 bytes, or on their
          87384-character text: setup, vector loop, tail, scalar finish. A probe program
@@ -110,29 +112,67 @@ def instructions(lines):
     return kept
 
 
-def vector_bytes(lines, kind):
-    """Bytes that the vector loads (kind "ld") or stores ("st") of these lines move."""
-    total = 0
-    for line in lines:
-        fields = line.split(None, 1)
-        if len(fields) < 2:
+VECTOR_MEMORY = {"ld": re.compile(r"ld[1-4]|ld[u]?r|ldp"), "st": re.compile(r"st[1-4]|st[u]?r|stp")}
+
+
+def is_vector_access(op, operands, kind):
+    """A vector load (kind "ld") or store ("st") of data: not a spill, not a scalar access."""
+    if not VECTOR_MEMORY[kind].fullmatch(op) or re.search(r"\[sp\b", operands):
+        return False
+    return op[2] in "1234" or re.match(r"\s*q\d+,", operands) is not None
+
+
+def copy_of(instruction):
+    """(copy, pointer) where |instruction| makes a copy of a pointer, moved or not: mov, or
+    add of a constant to another register."""
+    match = re.fullmatch(r"(?:mov\s+(x\d+),\s*(x\d+|sp)|add\s+(x\d+),\s*(x\d+|sp),\s*#\d+)",
+                         instruction)
+    if not match:
+        return None
+    target, source = (match.group(1), match.group(2)) if match.group(1) else match.group(3, 4)
+    return None if target == source else (target, source)
+
+
+def data_advance(lines, kind):
+    """Bytes an iteration that the loop advances the pointer its vector loads (kind "ld")
+    or stores ("st") of data are based on, or 0 when it has none.
+
+    The accesses may use that pointer itself, post-incremented or not, or a copy of it
+    made in the loop; the loop moves the pointer by adding to it and by post-incrementing
+    it. Its advance counts both, and nothing done to the copies. Scalar accesses in the
+    same loop use the same pointer, so the advance counts the bytes that they move too."""
+    instructions = [" ".join(line.split(None, 1)) for line in lines if len(line.split()) > 1]
+    # A copy used before the loop makes it again was made in the previous iteration.
+    copies = dict(filter(None, map(copy_of, instructions)))
+    advance, pointers = {}, set()
+    for instruction in instructions:
+        op, operands = instruction.split(" ", 1)
+        step = re.fullmatch(r"(add|sub)s?\s+(x\d+),\s*(x\d+),\s*#(\d+)", instruction)
+        if step and step.group(2) == step.group(3):
+            sign = 1 if step.group(1) == "add" else -1
+            advance[step.group(2)] = advance.get(step.group(2), 0) + sign * int(step.group(4))
             continue
-        op, operands = fields
-        if re.search(r"\[sp\b", operands):
-            continue  # a spill or reload, not the data
-        if re.fullmatch(rf"{kind}[1-4]", op):
-            registers = re.search(r"\{([^}]*)\}", operands).group(1)
-            count = len([r for r in registers.split(",") if r.strip()])
-            if "-" in registers:  # { v0.16b - v3.16b }
-                first, last = (int(re.search(r"v(\d+)", r).group(1)) for r in registers.split("-"))
-                count = last - first + 1
-            width = 16 if ".16b" in registers or ".8h" in registers or ".4s" in registers or ".2d" in registers else 8
-            total += count * width
-        elif op in (f"{kind}r", f"{kind}ur") and re.match(r"\s*q\d+,", operands):
-            total += 16
-        elif op == f"{kind}p" and re.match(r"\s*q\d+,", operands):
-            total += 32
-    return total
+        copy = copy_of(instruction)
+        if copy:
+            copies[copy[0]] = copy[1]
+            continue
+        memory = re.search(r"\[(x\d+)[^\]]*\]!?(?:,\s*#(\d+))?", operands)
+        if not memory:
+            continue
+        base = memory.group(1)
+        if memory.group(2):  # post-incremented
+            advance[base] = advance.get(base, 0) + int(memory.group(2))
+        if is_vector_access(op, operands, kind):
+            seen = set()
+            while base in copies and base not in seen:
+                seen.add(base)
+                base = copies[base]
+            pointers.add(base)
+    # Spills and reloads address the stack; tables and constants, a pointer that stays.
+    moved = {advance.get(pointer, 0) for pointer in pointers if pointer != "sp"} - {0}
+    if len(moved) > 1:
+        sys.exit(f"vector accesses on pointers that advance differently: {moved}")
+    return moved.pop() if moved else 0
 
 
 def mca_cycles(code, cpu, iterations):
@@ -160,7 +200,7 @@ def loop_figures(source_dir, flags, cpus, work):
         names = [n for n in funcs if re.search(rf"\d+{direction}\w*Neon", n)]
         if len(names) != 1:
             sys.exit(f"expected one NEON {direction} function, found {names}")
-        candidates = [(vector_bytes(instructions(loop), memory), loop)
+        candidates = [(data_advance(instructions(loop), memory), loop)
                       for loop in loops(funcs[names[0]])]
         if not candidates or max(c[0] for c in candidates) == 0:
             sys.exit(f"no vector loop found in {names[0]}")

@@ -3,16 +3,18 @@
 // and re-interleave the groups, and table lookups translate 16 characters at a time.
 //
 // bench/neon-mca.py measures these loops on the device's cores. What shaped them:
-// - The loops advance pointers to an end pointer, with post-incremented loads and stores:
-//   one compare an iteration, and no size arithmetic in them for the device's
-//   integer-overflow sanitizer to check.
-// - Four steps an iteration, all loads first: on the in-order Cortex-A55 the later loads'
-//   latency then hides behind the earlier steps' work. The last one to three steps go one
-//   at a time.
+// - The loops advance pointers to an end pointer: one compare an iteration, and no size
+//   arithmetic in them for the device's integer-overflow sanitizer to check.
+// - Several steps an iteration, all loads first: on the in-order Cortex-A55 the later
+//   loads' latency then hides behind the earlier steps' work. The rest goes a step at a
+//   time.
 // - The encoder keeps the structured load and store and the 64-entry lookups: on
-//   Neoverse-N1 they are the cheapest way to spread, translate and gather the groups, and
-//   the loop runs at the floor its two vector pipes set. Translating by range offsets is
-//   cheaper only on the Cortex-A57 model, by as much as it costs N1 (README.md, AArch64).
+//   Neoverse-N1 they are the cheapest way to spread, translate and gather the groups. They
+//   keep its two vector pipes busy while its integer pipes idle, so each iteration also
+//   encodes four groups with the scalar kernel's pair table on the general-purpose
+//   registers: 12 bytes more for no vector work. More groups than that would cost the
+//   Cortex-A55 and the A57 model (whose dispatch they fill) more than they save N1
+//   (README.md, AArch64).
 
 #include "Base64Kernels.h"
 
@@ -20,7 +22,10 @@
 
 #include <arm_neon.h>
 
+#include <string.h>
+
 #include "Base64Alphabet.h"
+#include "Base64Scalar.h"
 
 namespace android {
 namespace base64 {
@@ -40,22 +45,51 @@ inline uint8x16x4_t charsOf(const uint8x16x3_t& bytes, const uint8x16x4_t& alpha
     return chars;
 }
 
-// |Steps| steps of 48 bytes into 64 characters each.
-template <int Steps>
-inline void encodeSteps(const unsigned char* in, unsigned char* out, const uint8x16x4_t& alphabet) {
-    uint8x16x3_t bytes[Steps];
-    for (int i = 0; i < Steps; ++i) bytes[i] = vld3q_u8(in + 48 * i);
-    for (int i = 0; i < Steps; ++i) vst4q_u8(out + 64 * i, charsOf(bytes[i], alphabet));
+// One step: 48 bytes into 64 characters.
+inline void encodeStep(const unsigned char* in, unsigned char* out, const uint8x16x4_t& alphabet) {
+    vst4q_u8(out, charsOf(vld3q_u8(in), alphabet));
+}
+
+// A group's four characters, from a load of the group and the byte after it, looked up
+// twelve bits at a time in the scalar kernel's pair table. Only that 8 KiB table: the
+// scalar loops' second one would add 16 KiB beside the stream in a little core's L1.
+inline uint32_t charsOfGroupAt(const unsigned char* in) {
+    uint32_t word;
+    memcpy(&word, in, sizeof(word));
+    const uint32_t group = __builtin_bswap32(word) >> 8;  // its first byte in bits 16 to 23
+    return scalar::kCharPairs[group >> 12] | uint32_t{scalar::kCharPairs[group & 0xfff]} << 16;
+}
+
+// The main loop's iteration: four groups on the general-purpose registers, then five NEON
+// steps, 252 bytes into 336 characters.
+constexpr size_t kScalarGroups = 4;
+constexpr int kVectorSteps = 5;
+constexpr size_t kIterationBytes = 3 * kScalarGroups + 48 * kVectorSteps;
+
+inline void encodeIteration(const unsigned char* in, unsigned char* out,
+                            const uint8x16x4_t& alphabet) {
+    uint32_t chars[kScalarGroups];
+    // The last group's load reads the first byte of the NEON steps'.
+    for (size_t i = 0; i < kScalarGroups; ++i) chars[i] = charsOfGroupAt(in + 3 * i);
+    in += 3 * kScalarGroups;
+    uint8x16x3_t bytes[kVectorSteps];
+    for (int i = 0; i < kVectorSteps; ++i) bytes[i] = vld3q_u8(in + 48 * i);
+    memcpy(out, chars, sizeof(chars));
+    out += sizeof(chars);
+    for (int i = 0; i < kVectorSteps; ++i) vst4q_u8(out + 64 * i, charsOf(bytes[i], alphabet));
 }
 
 size_t encodeNeon(const unsigned char* in, size_t length, char* text) {
     const uint8x16x4_t alphabet = vld1q_u8_x4(reinterpret_cast<const unsigned char*>(kAlphabet));
     auto* out = reinterpret_cast<unsigned char*>(text);
     const unsigned char* const start = in;
-    const unsigned char* const fourStepsEnd = in + length / 192 * 192;
-    const unsigned char* const end = in + length / 48 * 48;
-    for (; in != fourStepsEnd; in += 192, out += 256) encodeSteps<4>(in, out, alphabet);
-    for (; in != end; in += 48, out += 64) encodeSteps<1>(in, out, alphabet);
+    const size_t bulk = length / kIterationBytes * kIterationBytes;
+    const unsigned char* const bulkEnd = in + bulk;
+    const unsigned char* const end = bulkEnd + (length - bulk) / 48 * 48;
+    for (; in != bulkEnd; in += kIterationBytes, out += kIterationBytes / 3 * 4) {
+        encodeIteration(in, out, alphabet);
+    }
+    for (; in != end; in += 48, out += 64) encodeStep(in, out, alphabet);
     return static_cast<size_t>(end - start);
 }
 
