@@ -25,6 +25,7 @@
 #include <string.h>
 
 #include "Base64Alphabet.h"
+#include "Base64NeonGroups.h"
 #include "Base64Scalar.h"
 
 namespace android {
@@ -93,11 +94,10 @@ size_t encodeNeon(const unsigned char* in, size_t length, char* text) {
     return static_cast<size_t>(end - start);
 }
 
-// Where the decoding table holds anything but 0: "+" and "/" and the digits, codes 0x2b to
-// 0x39, fit in one register of it; the letters, 0x41 to 0x7a, in four.
-constexpr unsigned char kFirstSymbol = '+';
-constexpr unsigned char kFirstLetterRow = 0x40;
+using neon::kFirstLetterRow;
+using neon::kFirstSymbol;
 
+// The decoding table's symbols in one register, its letters in four.
 struct DecodeTables {
     uint8x16_t symbols;
     uint8x16x4_t letters;
@@ -117,11 +117,7 @@ inline uint8x16_t valuesOf(uint8x16_t chars, const DecodeTables& tables) {
 inline uint8x16x3_t bytesOf(const uint8x16x4_t& chars, const DecodeTables& tables) {
     uint8x16_t values[4];
     for (int i = 0; i < 4; ++i) values[i] = valuesOf(chars.val[i], tables);
-    uint8x16x3_t bytes;
-    bytes.val[0] = vorrq_u8(vshlq_n_u8(values[0], 2), vshrq_n_u8(values[1], 4));
-    bytes.val[1] = vorrq_u8(vshlq_n_u8(values[1], 4), vshrq_n_u8(values[2], 2));
-    bytes.val[2] = vorrq_u8(vshlq_n_u8(values[2], 6), values[3]);
-    return bytes;
+    return neon::bytesOfValues(values);
 }
 
 // |Steps| steps of 64 characters into 48 bytes each.

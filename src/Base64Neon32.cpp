@@ -28,6 +28,7 @@
 #include <arm_neon.h>
 
 #include "Base64Alphabet.h"
+#include "Base64NeonGroups.h"
 
 namespace android {
 namespace base64 {
@@ -99,11 +100,10 @@ size_t encodeNeon(const unsigned char* in, size_t length, char* text) {
     return static_cast<size_t>(end - start);
 }
 
-// Where the decoding table holds anything but 0: "+" and "/" and the digits, codes 0x2b to
-// 0x39, fit in 16 entries of it; the letters, 0x41 to 0x7a, in the 64 from 0x40.
-constexpr unsigned char kFirstSymbol = '+';
-constexpr unsigned char kFirstLetterRow = 0x40;
+using neon::kFirstLetterRow;
+using neon::kFirstSymbol;
 
+// The decoding table's symbols in 16 entries, its letters in two halves of 32.
 struct DecodeTables {
     uint8x8x2_t symbols;
     uint8x8x4_t lettersLow, lettersHigh;
@@ -128,13 +128,10 @@ inline uint8x16_t valuesOf(uint8x16_t chars, const DecodeTables& tables) {
 
 // The 48 bytes of 16 groups, from their de-interleaved characters.
 inline uint8x16x3_t bytesOf(const uint8x16x4_t& chars, const DecodeTables& tables) {
-    const uint8x16_t values0 = valuesOf(chars.val[0], tables);
-    const uint8x16_t values1 = valuesOf(chars.val[1], tables);
-    const uint8x16_t values2 = valuesOf(chars.val[2], tables);
-    const uint8x16_t values3 = valuesOf(chars.val[3], tables);
-    return {{vorrq_u8(vshlq_n_u8(values0, 2), vshrq_n_u8(values1, 4)),
-             vorrq_u8(vshlq_n_u8(values1, 4), vshrq_n_u8(values2, 2)),
-             vorrq_u8(vshlq_n_u8(values2, 6), values3)}};
+    // Written out: clang keeps a loop of four such lookups as a loop, through the stack.
+    const uint8x16_t values[4] = {valuesOf(chars.val[0], tables), valuesOf(chars.val[1], tables),
+                                  valuesOf(chars.val[2], tables), valuesOf(chars.val[3], tables)};
+    return neon::bytesOfValues(values);
 }
 
 size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
