@@ -1,7 +1,7 @@
 // A vendor component's view of libquorvel_vendor: the whole cycle that the host-side tool
 // drives through it. It plays the audio HAL too, writing two sample dumps first, so it
 // must run where /data/vendor/audiohal/audio_dump/ may be written: on a device as root,
-// or on a host in tests/dump-sandbox.sh.
+// or on a host in tests/support/dump-sandbox.sh.
 
 #include <quorvel_vendor.h>
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "Base64Driver.h"
+#include "codec/Driver.h"
 
 namespace {
 

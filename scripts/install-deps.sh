@@ -13,7 +13,7 @@ for job in "$@"; do
         demo) packages+=(bubblewrap) ;;
         bench)
             # The system-platform benchmark needs Debian's libutils and liblog;
-            # bench/neon-mca.py needs llvm-mca and its tools, and runs static AArch64 and
+            # bench/arm/neon-mca.py needs llvm-mca and its tools, and runs static AArch64 and
             # 32-bit ARM probes under qemu.
             packages+=(libbenchmark-dev libssl-dev libb64-dev bubblewrap gnuplot-nox python3
                        clang-19 llvm-19 android-libutils-dev android-liblog-dev

@@ -3,7 +3,7 @@
 # them): the codec beside memcpy, OpenSSL and libb64, then the dump-file service beside its
 # system-call floor, in the dump sandbox: with the stand-ins, with Debian's libutils, and
 # with Debian's libutils and a realloc that always copies, as device allocators do. Writes build/bench/codec.json, the table
-# build/bench/codec.md and the plot bench/codec-throughput.png.
+# build/bench/codec.md and the plot docs/codec-throughput.png.
 #   scripts/run-benchmarks.sh [extra Google Benchmark flags]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,12 +17,12 @@ cpu=$(( $(nproc) - 1 ))
 taskset -c "$cpu" build/bench/bench/codec_bench --benchmark_repetitions=7 \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out=build/bench/codec.json --benchmark_out_format=json "$@"
-bench/report.py build/bench/codec.json --plot bench/codec-throughput.png | tee build/bench/codec.md
+bench/codec/report.py build/bench/codec.json --plot docs/codec-throughput.png | tee build/bench/codec.md
 # dump_bench PRELOAD BENCHMARK [flags]: PRELOAD is set inside the sandbox, past bwrap.
 dump_bench() {
     local preload=$1
     shift
-    tests/dump-sandbox.sh env LD_PRELOAD="$preload" taskset -c "$cpu" "$@" \
+    tests/support/dump-sandbox.sh env LD_PRELOAD="$preload" taskset -c "$cpu" "$@" \
         --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 }
 echo "=== dump_service_bench: bundled"

@@ -32,4 +32,4 @@ for round in $(seq "${ROUNDS:-5}"); do
             --benchmark_out_format=json >/dev/null
     done
 done
-bench/builds_report.py "$out"/*.json | tee "$out/table.md"
+bench/codec/builds_report.py "$out"/*.json | tee "$out/table.md"

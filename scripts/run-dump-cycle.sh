@@ -11,4 +11,4 @@ scripts/install.sh out/install
 cmake -S examples -B build/examples -G Ninja -DCMAKE_PREFIX_PATH="$PWD/out/install" >/dev/null
 cmake --build build/examples >/dev/null
 echo
-tests/dump-sandbox.sh build/examples/dump_cycle
+tests/support/dump-sandbox.sh build/examples/dump_cycle

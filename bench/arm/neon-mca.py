@@ -1,0 +1,421 @@
+#!/usr/bin/env python3
+"""Static cost of the NEON kernels on the device's cores, from llvm-mca's models.
+
+No ARM device is at hand, and qemu shows correctness but cannot time anything. llvm-mca
+estimates how many cycles a stretch of instructions takes on a core from that core's
+scheduling model (in-order for Cortex-A55, out-of-order for the others). This script prints
+two kinds of figure for each model, in cycles per 48 bytes of binary data (one 64-character
+step of the NEON kernel):
+
+  loop   the kernels' inner loops in steady state. The kernel's source is compiled to
+         assembly; each innermost loop is found by the loop-header label that clang marks
+         and the branch back to it; the loop that moves the most bytes an iteration is
+         the inner loop. Its bytes an iteration are how far it advances the pointer that
+         its vector loads (encoding) or stores (decoding) are based on, which counts the
+         groups that it encodes on general-purpose registers too. llvm-mca runs it for
+         100 iterations (its default).
+
+  64 KiB one whole call of the driver (encodeWith/decodeWith) on 65536 bytes, or on their
+         87384-character text: setup, vector loop, tail, scalar finish. A probe program
+         (bench/arm/NeonMcaProbe.cpp) is linked with the codec's sources and run under
+         qemu, which logs every translation block that it executes; the
+         instructions executed from the driver's entry until it returns form one
+         straight-line trace, on which llvm-mca runs once. It sees calls and branches
+         as instructions: no branch misprediction, every load an L1 hit.
+
+Both compile with clang++-19 --target=aarch64-linux-gnu and the flags of
+cmake/soong-device-flags.txt, the flags Soong gives this library's sources on the device:
+-O2, and above all the integer-overflow and bounds sanitizers, which add checks to every
+scalar size computation that the compiler cannot prove safe. Soong adds an -march or
+-mcpu only where a device's cpu_variant asks for one, so nothing is tuned for a core here;
+--extra-flags adds flags (for instance -mcpu=cortex-a55).
+
+In llvm-19, -mcpu=cortex-a76, cortex-a78 and cortex-x1 all use the Cortex-A57 scheduling
+model; Neoverse-N1, an A76-class core, has a model of its own. The header names the model
+each column runs on. These are estimates from vendors' models, not timings.
+
+A second table does the same for 32-bit ARM, the device's secondary architecture, whose
+processes run on the same cores: src/codec/arm/Neon32Kernel.cpp and the probe are compiled with
+--target=arm-linux-gnueabihf and Soong's arch flags for armv7-a-neon (-march=armv7-a
+-mfpu=neon -mthumb), and run under qemu-arm. Soong also gives -mfloat-abi=softfp, which
+Debian's hard-float C library cannot link; this code passes no floating-point value, so
+the calling convention changes nothing in it. For 32-bit ARM llvm-19 has one model of an
+A-profile ARMv8 core, Cortex-A57's (also used for cortex-a72): cortex-a55, cortex-a76 and
+neoverse-n1 have none there.
+
+usage: bench/arm/neon-mca.py [--plain] [--arch aarch64|arm|both] [--cpus a,b,...]
+                         [--arm-cpus a,b,...] [--no-whole-call] [--sources DIR]
+"""
+
+import argparse
+import functools
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+import typing
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+ITERATIONS = 100
+BYTES = 64 * 1024
+STEP = 48
+
+
+def run(cmd, **kwargs):
+    result = subprocess.run(cmd, capture_output=True, text=True, **kwargs)
+    if result.returncode != 0:
+        sys.exit(f"failed ({result.returncode}): {' '.join(map(str, cmd))}\n{result.stderr}")
+    return result.stdout
+
+
+def device_flags():
+    lines = (ROOT / "cmake" / "soong-device-flags.txt").read_text().splitlines()
+    return [line.strip() for line in lines if line.strip() and not line.startswith("#")]
+
+
+class Target(typing.NamedTuple):
+    """An architecture that a NEON kernel is built for, and how its code is read."""
+    name: str
+    clang: tuple         # clang's target and arch flags
+    triple: str          # llvm-mca's
+    qemu: str
+    source: str          # the kernel's, in --sources
+    comment: str         # what starts a comment in its assembly
+    register: str        # a general-purpose register, as a regular expression
+    vector_load: re.Pattern   # a vector load of data, as an instruction
+    vector_store: re.Pattern
+    sample: str          # one instruction that every model of it runs
+    cpus: str
+
+
+AARCH64 = Target(
+    "AArch64", ("--target=aarch64-linux-gnu",), "aarch64-linux-gnu", "qemu-aarch64",
+    "Base64Neon.cpp", "//", r"x\d+",
+    re.compile(r"ld[1-4]\s.*|(?:ldu?r|ldp)\s+q\d+,.*"),
+    re.compile(r"st[1-4]\s.*|(?:stu?r|stp)\s+q\d+,.*"),
+    "add x0, x0, #1", "cortex-a55,cortex-a76,neoverse-n1,cortex-a78,cortex-x1")
+
+# Soong's armv7-a-neon flags, hard-float (see above); Thumb-2, as Soong builds arm code.
+ARM = Target(
+    "32-bit ARM", ("--target=arm-linux-gnueabihf", "-march=armv7-a", "-mfpu=neon", "-mthumb"),
+    "thumbv7a-linux-gnueabihf", "qemu-arm", "Base64Neon32.cpp", "@", r"r\d+|lr",
+    re.compile(r"vld[1-4]\.\d+\s.*|vldr\s+[dq]\d+,.*"),
+    re.compile(r"vst[1-4]\.\d+\s.*|vstr\s+[dq]\d+,.*"),
+    "add r0, r0, #1", "cortex-a57,cortex-a72")
+
+
+# --- Loops in the generated assembly -------------------------------------------------------
+
+def functions(asm):
+    """{mangled name: [lines]} for every function in clang's assembly output."""
+    result, name, body = {}, None, []
+    for line in asm.splitlines():
+        match = re.match(r"^([\w.$]+):", line)
+        # "@function" in AArch64's assembly, "%function" in 32-bit ARM's
+        if match and name is None and re.search(
+                rf"\.type\t{re.escape(match.group(1))},[@%]function", asm):
+            name, body = match.group(1), []
+        elif name is not None:
+            if line.startswith(".Lfunc_end"):
+                result[name] = body
+                name = None
+            else:
+                body.append(line)
+    return result
+
+
+def loops(body, target):
+    """The innermost loops of a function: lists of lines from header label to back branch."""
+    found = []
+    for start, line in enumerate(body):
+        match = re.match(r"^(\.LBB\w+):.*Loop Header", line)
+        if not match:
+            continue
+        label = match.group(1)
+        # b, b.ne (AArch64), bne and bne.w (Thumb-2)
+        ends = [i for i, l in enumerate(body)
+                if re.search(rf"\bb(\.?[a-z]{{2}})?(\.w)?\s+{re.escape(label)}$",
+                             l.split(target.comment)[0].strip())]
+        ends = [i for i in ends if i > start]
+        if ends:
+            found.append(body[start:ends[-1] + 1])
+    # Innermost: holds no other loop's header.
+    return [loop for loop in found
+            if not any("Loop Header" in l for l in loop[1:])]
+
+
+def instructions(lines, target):
+    """Lines without comments and directives, labels kept, for llvm-mca."""
+    kept = []
+    for line in lines:
+        code = line.split(target.comment)[0].rstrip()
+        if code.strip() and not code.strip().startswith("."):
+            kept.append(code)
+        elif re.match(r"^\.LBB\w+:", code):
+            kept.append(code)
+    return kept
+
+
+def is_vector_access(instruction, kind, target):
+    """A vector load (kind "ld") or store ("st") of data: not a spill, not a scalar access."""
+    pattern = target.vector_load if kind == "ld" else target.vector_store
+    return (pattern.fullmatch(instruction) is not None
+            and not re.search(r"\[sp\b", instruction))
+
+
+def copy_of(instruction, target):
+    """(copy, pointer) where |instruction| makes a copy of a pointer, moved or not: mov, or
+    add of a constant to another register."""
+    r = target.register
+    match = re.fullmatch(rf"(?:mov(?:\.w)?\s+({r}),\s*({r}|sp)|"
+                         rf"add(?:\.w)?\s+({r}),\s*({r}|sp),\s*#\d+)", instruction)
+    if not match:
+        return None
+    copy, source = (match.group(1), match.group(2)) if match.group(1) else match.group(3, 4)
+    return None if copy == source else (copy, source)
+
+
+def transfer_bytes(operands):
+    """Bytes that a 32-bit ARM vector load or store moves: 8 for each D register it names."""
+    registers = re.search(r"\{([^}]*)\}", operands)
+    return 8 * len(re.findall(r"\bd\d+", registers.group(1))) if registers else 0
+
+
+def data_advance(lines, kind, target):
+    """Bytes an iteration that the loop advances the pointer its vector loads (kind "ld")
+    or stores ("st") of data are based on, or 0 when it has none.
+
+    The accesses may use that pointer itself, post-incremented or not, or a copy of it
+    made in the loop; the loop moves the pointer by adding to it and by post-incrementing
+    it (AArch64 "[x0], #48"; 32-bit ARM "[r0]!", by the bytes moved). Its advance counts
+    both, and nothing done to the copies. Scalar accesses in the same loop use the same
+    pointer, so the advance counts the bytes that they move too."""
+    instructions = [" ".join(line.split(None, 1)) for line in lines if len(line.split()) > 1]
+    # A copy used before the loop makes it again was made in the previous iteration.
+    copies = dict(filter(None, (copy_of(i, target) for i in instructions)))
+    advance, pointers = {}, set()
+    r = target.register
+    for instruction in instructions:
+        op, operands = instruction.split(" ", 1)
+        # Thumb-2 also adds in place with two operands: "add r0, #48".
+        step = re.fullmatch(rf"(add|sub)s?(?:\.w)?\s+({r}),\s*(?:({r}),\s*)?#(\d+)",
+                            instruction)
+        if step and step.group(3) in (None, step.group(2)):
+            sign = 1 if step.group(1) == "add" else -1
+            advance[step.group(2)] = advance.get(step.group(2), 0) + sign * int(step.group(4))
+            continue
+        copy = copy_of(instruction, target)
+        if copy:
+            copies[copy[0]] = copy[1]
+            continue
+        memory = re.search(rf"\[({r})([^\]]*)\](!?)(?:,\s*#(\d+))?", operands)
+        if not memory:
+            continue
+        base = memory.group(1)
+        if memory.group(4):  # post-incremented
+            advance[base] = advance.get(base, 0) + int(memory.group(4))
+        elif memory.group(3) and not memory.group(2).startswith(","):  # "[r0]!", "[r0:128]!"
+            advance[base] = advance.get(base, 0) + transfer_bytes(operands)
+        if is_vector_access(instruction, kind, target):
+            seen = set()
+            while base in copies and base not in seen:
+                seen.add(base)
+                base = copies[base]
+            pointers.add(base)
+    # Spills and reloads address the stack; tables and constants, a pointer that stays.
+    moved = {advance.get(pointer, 0) for pointer in pointers if pointer != "sp"} - {0}
+    if len(moved) > 1:
+        sys.exit(f"vector accesses on pointers that advance differently: {moved}")
+    return moved.pop() if moved else 0
+
+
+def mca_cycles(code, cpu, iterations, target):
+    out = run(["llvm-mca-19", f"-mtriple={target.triple}", f"-mcpu={cpu}",
+               f"-iterations={iterations}", "-"], input=code)
+    return int(re.search(r"Total Cycles:\s+(\d+)", out).group(1))
+
+
+@functools.lru_cache(maxsize=None)
+def model_name(cpu, target):
+    """The scheduling model that llvm-mca uses for |cpu|, from its resource names."""
+    out = run(["llvm-mca-19", f"-mtriple={target.triple}", f"-mcpu={cpu}", "-"],
+              input=target.sample + "\n")
+    match = re.search(r"\[\d+\]\s+- (\w+?)Unit", out)
+    return match.group(1) if match else "?"
+
+
+def loop_figures(source_dir, flags, cpus, work, target):
+    asm_path = work / "neon.s"
+    run(["clang++-19", *target.clang, *flags, f"-I{source_dir}", "-S", "-o", asm_path,
+         source_dir / target.source])
+    funcs = functions(asm_path.read_text())
+    rows = {}
+    for direction, memory in (("encode", "ld"), ("decode", "st")):
+        names = [n for n in funcs if re.search(rf"\d+{direction}\w*Neon", n)]
+        if len(names) != 1:
+            sys.exit(f"expected one NEON {direction} function, found {names}")
+        candidates = [(data_advance(instructions(loop, target), memory, target), loop)
+                      for loop in loops(funcs[names[0]], target)]
+        if not candidates or max(c[0] for c in candidates) == 0:
+            sys.exit(f"no vector loop found in {names[0]}")
+        moved, loop = max(candidates, key=lambda c: c[0])
+        code = "\n".join(instructions(loop, target)) + "\n"
+        (work / f"{direction}-loop.s").write_text(code)
+        rows[f"{direction}, inner loop"] = [
+            mca_cycles(code, cpu, ITERATIONS, target) / ITERATIONS * STEP / moved
+            for cpu in cpus]
+        rows[f"{direction}, inner loop"].append(
+                f"{moved} B/iteration, {len(instructions(loop, target)) - 1} instructions")
+    return rows
+
+
+# --- Whole calls, traced under qemu --------------------------------------------------------
+
+def disassembly(binary, target):
+    """{address: instruction text} of the probe, its branch targets made llvm-mca labels.
+
+    Absolute targets and literal addresses become the label "1f", which the trace puts
+    right after the instruction: any label assembles the same instruction, and one just
+    ahead is in reach of every branch, Thumb-2's cbz, which only branches forward, too."""
+    text = {}
+    for line in run(["llvm-objdump-19", "-d", "--no-show-raw-insn", binary]).splitlines():
+        match = re.match(r"^\s+([0-9a-f]+):\s+(\S.*)$", line)
+        if not match:
+            continue
+        insn = match.group(2).split(target.comment)[0].strip()
+        insn = re.sub(r"0x[0-9a-f]+ <[^>]*>", "1f", insn)
+        if re.match(r"^(b|bl|blx|b\.\w+|b(eq|ne|hs|lo|mi|pl|hi|ls|ge|lt|gt|le)(\.w)?|b\.w|"
+                    r"cbn?z|tbn?z|adrp?)\s", insn):
+            insn = re.sub(r"(?<=[\s,])(0x)?[0-9a-f]+$", "1f", insn)
+        text[int(match.group(1), 16)] = insn
+    return text
+
+
+def symbols(binary):
+    """[(start, end, name)] of the probe's functions."""
+    result = []
+    for line in run(["llvm-nm-19", "-S", "--defined-only", binary]).splitlines():
+        fields = line.split()
+        if len(fields) == 4 and fields[2] in "tTwW":
+            start = int(fields[0], 16)
+            result.append((start, start + int(fields[1], 16), fields[3]))
+    return result
+
+
+def traced_call(binary, direction, kernel, work, target):
+    """Addresses of the instructions executed inside the driver's call, in order."""
+    log = work / f"qemu-{direction}-{kernel}.log"
+    subprocess.run([target.qemu, "-d", "in_asm,exec,nochain", "-D", log, binary,
+                    direction, kernel], check=True)
+    blocks, order, current = {}, [], None
+    for line in log.read_text(errors="replace").splitlines():
+        if line.startswith("IN:"):
+            current = []
+        elif current is not None and re.match(r"^0x[0-9a-f]+:", line):
+            current.append(int(line.split(":")[0], 16))
+        elif current is not None and not line.strip():
+            if current:
+                blocks.setdefault(current[0], current)
+            current = None
+        match = re.match(r"^Trace \d+: \S+ \[[0-9a-f]+/([0-9a-f]+)/", line)
+        if match:
+            order.append(int(match.group(1), 16))
+    funcs = symbols(binary)
+    driver = [f for f in funcs if f"{direction}With" in f[2]]
+    main = [f for f in funcs if f[2] == "main"]
+    if len(driver) != 1 or len(main) != 1:
+        sys.exit(f"probe: expected one {direction}With and one main, found {driver} {main}")
+    entry = order.index(driver[0][0])
+    trace = []
+    for pc in order[entry:]:
+        if main[0][0] <= pc < main[0][1]:
+            break
+        trace.extend(blocks[pc])
+    return trace
+
+
+def whole_call_figures(source_dir, flags, cpus, work, driver_sources, target):
+    binary = work / "neon_mca_probe"
+    run(["clang++-19", *target.clang, *flags, f"-I{source_dir}", "-static", "-o", binary,
+         ROOT / "bench" / "NeonMcaProbe.cpp", *driver_sources])
+    text = disassembly(binary, target)
+    rows = {}
+    steps = BYTES / STEP
+    for direction in ("encode", "decode"):
+        for kernel in ("neon", "scalar"):
+            trace = traced_call(binary, direction, kernel, work, target)
+            code = "".join(text[pc] + ("\n1:\n" if "1f" in text[pc] else "\n")
+                           for pc in trace)
+            (work / f"{direction}-{kernel}-trace.s").write_text(code)
+            row = [mca_cycles(code, cpu, 1, target) / steps for cpu in cpus]
+            row.append(f"{len(trace)} instructions executed")
+            rows[f"{direction}, 64 KiB call, {kernel}"] = row
+    return rows
+
+
+def distinct_models(cpu_list, target):
+    """The cores of |cpu_list| whose model is not already in the table, and for each of
+    them the others that run on its model: such a core adds nothing but its name."""
+    cpus, same = [], {}
+    for cpu in cpu_list.split(","):
+        model = model_name(cpu, target)
+        first = next((c for c in cpus if model_name(c, target) == model), None)
+        if first is None:
+            cpus.append(cpu)
+        else:
+            same.setdefault(first, []).append(cpu)
+    return cpus, same
+
+
+def print_table(target, flags, rows, cpus, same):
+    headers = []
+    for cpu in cpus:
+        also = "".join(f", {c}" for c in same.get(cpu, []))
+        headers.append(f"{cpu}{also} ({model_name(cpu, target)} model)")
+    print(f"{target.name}: cycles per {STEP} bytes of binary data; llvm-mca-19, "
+          f"clang++-19 {' '.join(target.clang)} {' '.join(flags)}")
+    print()
+    print("| | " + " | ".join(headers) + " | |")
+    print("|---|" + "---|" * len(headers) + "---|")
+    for name, row in rows.items():
+        print(f"| {name} | " + " | ".join(f"{v:.1f}" for v in row[:-1]) + f" | {row[-1]} |")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--sources", type=pathlib.Path, default=ROOT / "src",
+                        help="directory of the kernels' sources, Base64Kernels.h and the driver")
+    parser.add_argument("--driver-sources", nargs="*", type=pathlib.Path,
+                        help="the codec sources linked into the probe (default: every "
+                             "Base64*.cpp in --sources except the exports' Base64.cpp)")
+    parser.add_argument("--arch", choices=("aarch64", "arm", "both"), default="both")
+    parser.add_argument("--cpus", default=AARCH64.cpus, help="the AArch64 table's cores")
+    parser.add_argument("--arm-cpus", default=ARM.cpus, help="the 32-bit ARM table's cores")
+    parser.add_argument("--extra-flags", default="", help="added to the device flags")
+    parser.add_argument("--plain", action="store_true",
+                        help="plain -O2 -std=c++17 in place of the device flags")
+    parser.add_argument("--no-whole-call", action="store_true")
+    args = parser.parse_args()
+    targets = {"aarch64": [(AARCH64, args.cpus)], "arm": [(ARM, args.arm_cpus)],
+               "both": [(AARCH64, args.cpus), (ARM, args.arm_cpus)]}[args.arch]
+    flags = (["-O2", "-std=c++17"] if args.plain else device_flags()) + args.extra_flags.split()
+    source_dir = args.sources.resolve()
+    driver_sources = args.driver_sources or sorted(
+        p for p in source_dir.glob("Base64*.cpp") if p.name != "Base64.cpp")
+
+    for index, (target, cpu_list) in enumerate(targets):
+        cpus, same = distinct_models(cpu_list, target)
+        with tempfile.TemporaryDirectory(prefix="neon-mca.") as tmp:
+            work = pathlib.Path(tmp)
+            rows = loop_figures(source_dir, flags, cpus, work, target)
+            if not args.no_whole_call:
+                rows.update(whole_call_figures(source_dir, flags, cpus, work, driver_sources,
+                                               target))
+        if index > 0:
+            print()
+        print_table(target, flags, rows, cpus, same)
+
+
+if __name__ == "__main__":
+    main()

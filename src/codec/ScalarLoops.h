@@ -1,0 +1,149 @@
+/*
+ * The scalar kernel's loops and tables, inline: the scalar kernel (ScalarKernel.cpp) is
+ * these loops over every whole group, and the driver (Driver.cpp) runs them over the
+ * groups that a vector kernel leaves, and over small inputs, without an indirect call.
+ *
+ * Encoding looks up twelve bits at a time in a table of character pairs; decoding looks up
+ * each character in a table of its value already shifted to where it lands in its group's
+ * three bytes, so that a group is four lookups and three ORs. Both store whole words.
+ */
+
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <array>
+
+#include "codec/Alphabet.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the tables below lay out bytes for little-endian stores");
+
+// The loops and lookups are forced inline, and so is the driver around them, so that its
+// copies do not depend on how far the optimiser inlines, which differs between compilers
+// and levels.
+#define QUORVEL_ALWAYS_INLINE __attribute__((always_inline)) inline
+
+namespace android {
+namespace base64 {
+namespace scalar {
+
+// Twelve bits to their two characters, the first in the low byte.
+inline constexpr std::array<uint16_t, 4096> kCharPairs = [] {
+    std::array<uint16_t, 4096> pairs{};
+    for (unsigned i = 0; i < 4096; ++i) {
+        pairs[i] = static_cast<uint16_t>(static_cast<unsigned char>(kAlphabet[i >> 6]) |
+                                         static_cast<unsigned char>(kAlphabet[i & 0x3f]) << 8);
+    }
+    return pairs;
+}();
+
+// The same pairs, already in the upper half of a 32-bit word.
+inline constexpr std::array<uint32_t, 4096> kHighCharPairs = [] {
+    std::array<uint32_t, 4096> pairs{};
+    for (unsigned i = 0; i < 4096; ++i) pairs[i] = uint32_t{kCharPairs[i]} << 16;
+    return pairs;
+}();
+
+// For each of the four positions in a group, a character's 6-bit value at the bits that it
+// takes in the group's three bytes, as a little-endian word holds them. Characters outside
+// the alphabet, the pad among them, contribute nothing.
+struct ValueBitsTables {
+    uint32_t atPosition[4][256];
+};
+
+inline constexpr ValueBitsTables kValueBits = [] {
+    ValueBitsTables tables{};
+    for (unsigned c = 0; c < 256; ++c) {
+        const uint32_t v = kDecodeTable[c];
+        tables.atPosition[0][c] = v << 2;
+        tables.atPosition[1][c] = v >> 4 | (v & 0x0f) << 12;
+        tables.atPosition[2][c] = (v >> 2) << 8 | (v & 0x03) << 22;
+        tables.atPosition[3][c] = v << 16;
+    }
+    return tables;
+}();
+
+// A group's 24 bits, its first byte at the top, as its four characters in a word.
+QUORVEL_ALWAYS_INLINE uint32_t charsOfGroup(uint32_t group) {
+    return kCharPairs[group >> 12] | kHighCharPairs[group & 0xfff];
+}
+
+// The eight characters of the six bytes at |in|, which reads the two bytes after them too.
+QUORVEL_ALWAYS_INLINE uint64_t charsOfSixBytesAt(const unsigned char* in) {
+    uint64_t word;
+    memcpy(&word, in, sizeof(word));
+    word = __builtin_bswap64(word);  // the first byte in the top bits
+    return charsOfGroup(static_cast<uint32_t>(word >> 40)) |
+           uint64_t{charsOfGroup(static_cast<uint32_t>(word >> 16) & 0xffffff)} << 32;
+}
+
+// A group's three bytes, in the low three bytes of a word, from its four characters as a
+// little-endian word holds them.
+QUORVEL_ALWAYS_INLINE uint32_t bytesOfChars(uint32_t chars) {
+    return kValueBits.atPosition[0][chars & 0xff] | kValueBits.atPosition[1][(chars >> 8) & 0xff] |
+           kValueBits.atPosition[2][(chars >> 16) & 0xff] | kValueBits.atPosition[3][chars >> 24];
+}
+
+QUORVEL_ALWAYS_INLINE uint32_t bytesOfGroupAt(const unsigned char* in) {
+    uint32_t chars;
+    memcpy(&chars, in, sizeof(chars));
+    return bytesOfChars(chars);
+}
+
+// Two groups' six bytes, in the low six bytes, from one 8-byte load of their characters.
+QUORVEL_ALWAYS_INLINE uint64_t bytesOfTwoGroupsAt(const unsigned char* in) {
+    uint64_t chars;
+    memcpy(&chars, in, sizeof(chars));
+    return bytesOfChars(static_cast<uint32_t>(chars)) |
+           uint64_t{bytesOfChars(static_cast<uint32_t>(chars >> 32))} << 24;
+}
+
+// Where a loop stopped in both buffers. Returned by value rather than through reference
+// arguments, so that both pointers stay in registers across the loops.
+struct EncodePosition {
+    const unsigned char* in;
+    char* out;
+};
+
+// Encodes the whole groups of [in, end) into 4 characters each from |out| on.
+QUORVEL_ALWAYS_INLINE EncodePosition encodeWholeGroups(const unsigned char* in,
+                                                       const unsigned char* end, char* out) {
+    // Six bytes into eight characters from each 8-byte load, whose last two bytes must
+    // exist; two such steps an iteration.
+    for (; end - in >= 14; in += 12, out += 16) {
+        const uint64_t first = charsOfSixBytesAt(in), second = charsOfSixBytesAt(in + 6);
+        memcpy(out, &first, sizeof(first));
+        memcpy(out + 8, &second, sizeof(second));
+    }
+    for (; end - in >= 3; in += 3, out += 4) {
+        const uint32_t chars = charsOfGroup(uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2]);
+        memcpy(out, &chars, sizeof(chars));
+    }
+    return {in, out};
+}
+
+// Decodes |groups| whole groups at |in| into 3 bytes each at |out|, which has room for
+// 3 * groups + 1 bytes: each group stores a whole word, whose fourth byte is the next
+// group's first, or the spare byte after the last.
+QUORVEL_ALWAYS_INLINE void decodeWholeGroups(const unsigned char* in, size_t groups,
+                                             unsigned char* out) {
+    // Four groups an iteration, from two 8-byte loads, stored as two 8-byte words, the
+    // second 6 bytes on: the 2 past their 12 must lie within the room, so one group more
+    // must follow.
+    for (; groups >= 5; groups -= 4, in += 16, out += 12) {
+        const uint64_t first = bytesOfTwoGroupsAt(in), second = bytesOfTwoGroupsAt(in + 8);
+        memcpy(out, &first, sizeof(first));
+        memcpy(out + 6, &second, sizeof(second));
+    }
+    for (; groups > 0; --groups, in += 4, out += 3) {
+        const uint32_t bytes = bytesOfGroupAt(in);
+        memcpy(out, &bytes, sizeof(bytes));
+    }
+}
+
+}  // namespace scalar
+}  // namespace base64
+}  // namespace android

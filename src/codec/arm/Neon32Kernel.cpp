@@ -1,0 +1,160 @@
+// The 32-bit ARM NEON kernel: 48 bytes into 64 characters a step, and back, like the AArch64
+// kernel (NeonKernel.cpp), from what AArch32 NEON has. An arm64 device's 32-bit processes
+// run on its ARMv8-A cores, all of which have NEON, and Soong's arch variants for them turn
+// it on; so the kernel is chosen at compile time wherever the compiler targets NEON.
+//
+// AArch32 has no 64-entry lookup: vtbl and vtbx look up 8 indexes at a time (a D register)
+// in at most 32 entries. A 64-entry lookup is therefore a vtbl of the first 32 entries, which
+// gives 0 for an index past them, and a vtbx of the last 32 on the index less 32, which keeps
+// that result for an index outside them.
+//
+// bench/arm/neon-mca.py measures these loops on the Cortex-A57 model, the only one of an ARMv8-A
+// core that llvm-mca has for 32-bit ARM. What shaped them:
+// - The structured loads and stores: plain loads with vtbl to spread the groups cost fewer
+//   micro-operations but run out of registers, and the spills cost more.
+// - Encoding by two 32-entry lookups per 8 values beats translating values by their range's
+//   offset (saturating subtract, compare, a 16-entry lookup, add).
+// - Encoding goes two steps an iteration, decoding one: its lookup tables take 10 of the 32
+//   D registers, and a second step spills.
+// - Decoding subtracts the tables' first codes on whole Q registers: a Q operation costs the
+//   model no more than a D one.
+// - Shift-and-insert joins the bits of the encoder's characters, an instruction less each;
+//   in the decoder it is slower than shift and OR.
+
+#include "codec/Kernel.h"
+
+#if defined(__arm__) && defined(__ARM_NEON)
+
+#include <arm_neon.h>
+
+#include "codec/Alphabet.h"
+#include "codec/arm/NeonGroups.h"
+
+namespace android {
+namespace base64 {
+namespace {
+
+// Tables of 16 and 32 entries for vtbl and vtbx, from 16-byte loads: GCC 12 has no vld1_u8_x2
+// or vld1_u8_x4 for AArch32.
+inline uint8x8x2_t table16At(const unsigned char* entries) {
+    const uint8x16_t all = vld1q_u8(entries);
+    return {{vget_low_u8(all), vget_high_u8(all)}};
+}
+
+inline uint8x8x4_t table32At(const unsigned char* entries) {
+    const uint8x8x2_t first = table16At(entries), second = table16At(entries + 16);
+    return {{first.val[0], first.val[1], second.val[0], second.val[1]}};
+}
+
+// The 8 entries at |indexes| of a 64-entry table in two halves of 32.
+inline uint8x8_t lookup64(const uint8x8x4_t& low, const uint8x8x4_t& high, uint8x8_t indexes,
+                          uint8x8_t indexesLess32) {
+    return vtbx4_u8(vtbl4_u8(low, indexes), high, indexesLess32);
+}
+
+struct Alphabet {
+    uint8x8x4_t low, high;
+};
+
+inline uint8x16_t charsOfValues(uint8x16_t values, const Alphabet& alphabet) {
+    const uint8x16_t less32 = vsubq_u8(values, vdupq_n_u8(32));
+    return vcombine_u8(
+            lookup64(alphabet.low, alphabet.high, vget_low_u8(values), vget_low_u8(less32)),
+            lookup64(alphabet.low, alphabet.high, vget_high_u8(values), vget_high_u8(less32)));
+}
+
+// The 64 characters of 16 groups, from their de-interleaved bytes: byte 0, 1 and 2 of each.
+// Shift-and-insert joins each character's bits from two bytes in one instruction.
+inline uint8x16x4_t charsOf(const uint8x16x3_t& bytes, const Alphabet& alphabet) {
+    const uint8x16_t sixBits = vdupq_n_u8(0x3f);
+    const uint8x16_t values0 = vshrq_n_u8(bytes.val[0], 2);
+    const uint8x16_t values1 =
+            vandq_u8(vsliq_n_u8(vshrq_n_u8(bytes.val[1], 4), bytes.val[0], 4), sixBits);
+    const uint8x16_t values2 =
+            vandq_u8(vsliq_n_u8(vshrq_n_u8(bytes.val[2], 6), bytes.val[1], 2), sixBits);
+    const uint8x16_t values3 = vandq_u8(bytes.val[2], sixBits);
+    return {{charsOfValues(values0, alphabet), charsOfValues(values1, alphabet),
+             charsOfValues(values2, alphabet), charsOfValues(values3, alphabet)}};
+}
+
+inline void encodeStep(const unsigned char* in, unsigned char* out, const Alphabet& alphabet) {
+    vst4q_u8(out, charsOf(vld3q_u8(in), alphabet));
+}
+
+// Both loads first, so that the second one's latency hides behind the first step's work.
+inline void encodeTwoSteps(const unsigned char* in, unsigned char* out, const Alphabet& alphabet) {
+    const uint8x16x3_t first = vld3q_u8(in), second = vld3q_u8(in + 48);
+    vst4q_u8(out, charsOf(first, alphabet));
+    vst4q_u8(out + 64, charsOf(second, alphabet));
+}
+
+size_t encodeNeon(const unsigned char* in, size_t length, char* text) {
+    const auto* characters = reinterpret_cast<const unsigned char*>(kAlphabet);
+    const Alphabet alphabet = {table32At(characters), table32At(characters + 32)};
+    auto* out = reinterpret_cast<unsigned char*>(text);
+    const unsigned char* const start = in;
+    const unsigned char* const twoStepsEnd = in + length / 96 * 96;
+    const unsigned char* const end = in + length / 48 * 48;
+    for (; in != twoStepsEnd; in += 96, out += 128) encodeTwoSteps(in, out, alphabet);
+    for (; in != end; in += 48, out += 64) encodeStep(in, out, alphabet);
+    return static_cast<size_t>(end - start);
+}
+
+using neon::kFirstLetterRow;
+using neon::kFirstSymbol;
+
+// The decoding table's symbols in 16 entries, its letters in two halves of 32.
+struct DecodeTables {
+    uint8x8x2_t symbols;
+    uint8x8x4_t lettersLow, lettersHigh;
+};
+
+// Each character's value: its entry of the decoding table. The letters' lookup gives 0 for
+// an index past its 64 entries, the symbols' lookup keeps the letters' result for an index
+// past its 16, and codes under a table's first wrap around to large indexes. So every code
+// outside both ranges, the pad and those from 0x80 up among them, gives 0, as its entry does.
+inline uint8x16_t valuesOf(uint8x16_t chars, const DecodeTables& tables) {
+    const uint8x16_t letter = vsubq_u8(chars, vdupq_n_u8(kFirstLetterRow));
+    const uint8x16_t letterLess32 = vsubq_u8(chars, vdupq_n_u8(kFirstLetterRow + 32));
+    const uint8x16_t symbol = vsubq_u8(chars, vdupq_n_u8(kFirstSymbol));
+    const uint8x8_t low = vtbx2_u8(lookup64(tables.lettersLow, tables.lettersHigh,
+                                            vget_low_u8(letter), vget_low_u8(letterLess32)),
+                                   tables.symbols, vget_low_u8(symbol));
+    const uint8x8_t high = vtbx2_u8(lookup64(tables.lettersLow, tables.lettersHigh,
+                                             vget_high_u8(letter), vget_high_u8(letterLess32)),
+                                    tables.symbols, vget_high_u8(symbol));
+    return vcombine_u8(low, high);
+}
+
+// The 48 bytes of 16 groups, from their de-interleaved characters.
+inline uint8x16x3_t bytesOf(const uint8x16x4_t& chars, const DecodeTables& tables) {
+    // Written out: clang keeps a loop of four such lookups as a loop, through the stack.
+    const uint8x16_t values[4] = {valuesOf(chars.val[0], tables), valuesOf(chars.val[1], tables),
+                                  valuesOf(chars.val[2], tables), valuesOf(chars.val[3], tables)};
+    return neon::bytesOfValues(values);
+}
+
+size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
+    const unsigned char* const table = kDecodeTable.data();
+    const DecodeTables tables = {table16At(table + kFirstSymbol),
+                                 table32At(table + kFirstLetterRow),
+                                 table32At(table + kFirstLetterRow + 32)};
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    const size_t steps = groups / 16;
+    const unsigned char* const end = in + steps * 64;
+    for (; in != end; in += 64, out += 48) vst3q_u8(out, bytesOf(vld4q_u8(in), tables));
+    return steps * 16;
+}
+
+constexpr Kernel kNeon = {"neon", encodeNeon, decodeNeon};
+
+}  // namespace
+
+const Kernel* neonKernel() {
+    return &kNeon;
+}
+
+}  // namespace base64
+}  // namespace android
+
+#endif

@@ -1,0 +1,85 @@
+package main
+
+import (
+	"fmt"
+	"strings"
+)
+
+// A broken copy of Android.bp (or of the consumer's file) and the fault the check must report.
+type brokenCopy struct {
+	what       string
+	old, new   string // the edit to Android.bp; old must occur exactly once
+	consumerBp string // if set, replaces the consumer's Android.bp
+	want       string // a part of one of the reported faults
+}
+
+const librarySrcs = `        "src/codec/CodecExports.cpp",
+        "src/dump/DumpExports.cpp",
+`
+
+var brokenCopies = []brokenCopy{
+	{what: "unknown property", old: `    version_script:`, new: "    vendor_partition: true,\n    version_script:",
+		want: `unrecognized property "vendor_partition"`},
+	{what: "wrong type", old: `cpp_std: "c++17"`, new: `cpp_std: 17`,
+		want: `can't assign int64 value to string property "cpp_std"`},
+	{what: "bad flag", old: `cflags: ["-fvisibility=hidden"]`, new: `cflags: ["-fvisibility=hidden", "-Isrc"]`,
+		want: "Bad flag `-Isrc`"},
+	{what: "missing source", old: librarySrcs, new: strings.Replace(librarySrcs, ".cpp", ".cc", 1),
+		want: `module source path "src/codec/CodecExports.cc" does not exist`},
+	{what: "dependency vendor modules may not use", old: "        \"liblog\",\n        \"libutils\",\n    ],\n    // The",
+		new:  "        \"libandroid_runtime\",\n        \"liblog\",\n        \"libutils\",\n    ],\n    // The",
+		want: `dependency "libandroid_runtime"`},
+	{what: "source set other than CMake's", old: librarySrcs, new: `        "src/codec/CodecExports.cpp",
+`, want: `, CMake builds [`},
+	{what: "codec linked only in part", old: "    whole_static_libs: [\n        \"libquorvel_codec\",\n",
+		new: "    static_libs: [\"libquorvel_codec\"],\n    whole_static_libs: [\n", want: `, CMake builds [`},
+	{what: "install path", old: `    version_script:`, new: "    relative_install_path: \"hw\",\n    version_script:",
+		want: `installs /vendor/lib64/hw/libquorvel_vendor.so`},
+	{what: "sanitizer missing", old: `        misc_undefined: ["bounds"],
+`, new: "", want: `lacks -fsanitize=bounds,unsigned-integer-overflow,signed-integer-overflow`},
+	{what: "flag duplicating a property", old: `cppflags: ["-fvisibility-inlines-hidden"]`,
+		new: `cppflags: ["-fvisibility-inlines-hidden", "-std=c++17"]`, want: `passes -std=c++17 twice`},
+	{what: "libutils' headers not exported", old: `    export_shared_lib_headers: ["libutils"],
+`, new: "", want: `does not see platform-stubs/libutils/include`},
+	{what: "codec used outside the package", consumerBp: strings.Replace(consumerBp,
+		`shared_libs: ["libquorvel_vendor"],`,
+		`shared_libs: ["libquorvel_vendor"],
+    static_libs: ["libquorvel_codec"],`, 1), want: `depends on //.:libquorvel_codec which is not visible`},
+}
+
+// checkBrokenCopies proves on the first device that the check refuses each broken copy, for
+// the reason it was broken.
+func checkBrokenCopies(bp []byte, opts options) bool {
+	ok := true
+	for _, broken := range brokenCopies {
+		text := string(bp)
+		overrides := map[string][]byte{}
+		if broken.old != "" {
+			if strings.Count(text, broken.old) != 1 {
+				fmt.Printf("broken copy (%s): Android.bp no longer holds %q once\n", broken.what, broken.old)
+				ok = false
+				continue
+			}
+			text = strings.Replace(text, broken.old, broken.new, 1)
+		}
+		if broken.consumerBp != "" {
+			overrides[consumerDir+"/Android.bp"] = []byte(broken.consumerBp)
+		}
+		_, errs := check([]byte(text), overrides, devices[0], opts)
+		caught := ""
+		for _, err := range errs {
+			if strings.Contains(err.Error(), broken.want) {
+				caught = firstLines(err.Error(), 1)
+				break
+			}
+		}
+		if caught == "" {
+			fmt.Printf("broken copy (%s): not refused for %q; refused for %v\n", broken.what,
+				broken.want, errs)
+			ok = false
+			continue
+		}
+		fmt.Printf("broken copy (%s): refused: %s\n", broken.what, caught)
+	}
+	return ok
+}

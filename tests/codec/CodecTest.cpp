@@ -1,0 +1,239 @@
+// The buffer codec: size rule, encoder, decoder and the decoding table.
+
+#include <quorvel_vendor.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "support/TestBytes.h"
+#include "support/TestCodecs.h"
+
+namespace android {
+namespace {
+
+constexpr char kSentinel = '\x5a';
+
+TEST(Base64OutputSize, FollowsTheSizeRule) {
+    struct Case {
+        bool encode;
+        unsigned long length;
+        unsigned long expected;
+    };
+    const Case cases[] = {
+            {true, 0, 0},
+            {true, 1, 4},
+            {true, 2, 4},
+            {true, 3, 4},
+            {true, 4, 8},
+            {true, 7, 12},
+            {true, 100, 136},
+            // The longest input whose text length still fits, and the first that does not.
+            {true, ULONG_MAX / 4 * 3, ULONG_MAX / 4 * 4},
+            {true, ULONG_MAX / 4 * 3 + 1, 0},
+            {true, ULONG_MAX, 0},
+            {false, 0, 0},
+            {false, 3, 0},
+            {false, 4, 3},
+            {false, 5, 3},
+            {false, 7, 3},
+            {false, 8, 6},
+            {false, 100, 75},
+            {false, ULONG_MAX, ULONG_MAX / 4 * 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, Base64_OutputSize(c.encode, c.length))
+                << "encode=" << c.encode << " length=" << c.length;
+    }
+}
+
+struct CodecCase {
+    const char* bytes;  // hexadecimal
+    const char* text;
+};
+
+// Edge cases of the encoding, and the RFC 4648 section 10 vectors with "-" for "=".
+const CodecCase kEncodeCases[] = {
+        {"41", "QQ--"},
+        {"41 42", "QUI-"},
+        {"41 42 43", "QUJD"},
+        {"41 42 43 44", "QUJDRA--"},
+        {"41 42 43 44 45", "QUJDREU-"},
+        {"41 42 43 44 45 46", "QUJDREVG"},
+        {"ff", "/w--"},
+        {"ff fe", "//4-"},
+        {"ff fe fd", "//79"},
+        {"fa fb fc fd fe ff", "+vv8/f7/"},
+        {"00", "AA--"},
+        {"00 00", "AAA-"},
+        {"41 00", "QQA-"},
+        {"00 00 00", "AAAA"},
+        {"66", "Zg--"},
+        {"66 6f", "Zm8-"},
+        {"66 6f 6f", "Zm9v"},
+        {"66 6f 6f 62", "Zm9vYg--"},
+        {"66 6f 6f 62 61", "Zm9vYmE-"},
+        {"66 6f 6f 62 61 72", "Zm9vYmFy"},
+};
+
+class Base64Codec : public testing::TestWithParam<Codec> {};
+
+INSTANTIATE_TEST_SUITE_P(AllKernels, Base64Codec, testing::ValuesIn(allCodecs()), codecName);
+
+// On buffers of exact sizes: AddressSanitizer sees any access past either end.
+TEST_P(Base64Codec, EncodesEachCaseIntoExactlyItsText) {
+    for (const CodecCase& c : kEncodeCases) {
+        const std::string expected = c.text;
+        const Result<std::string> result = GetParam().encodeExact(fromHex(c.bytes));
+        EXPECT_EQ(expected.size(), result.returned) << c.bytes;
+        EXPECT_EQ(expected, result.output) << c.bytes;
+    }
+}
+
+TEST_P(Base64Codec, EncodeRefusesWhatItCannotServeWithoutWriting) {
+    const Codec& codec = GetParam();
+    const unsigned char bytes[3] = {1, 2, 3};
+    char out[8] = {kSentinel, kSentinel, kSentinel, kSentinel};
+    EXPECT_EQ(0u, codec.encode(bytes, out, 0));
+    EXPECT_EQ(0u, codec.encode(bytes, nullptr, 3));
+    // A length whose text does not fit in an unsigned long; nothing may be read or written.
+    EXPECT_EQ(0u, codec.encode(bytes, out, ULONG_MAX / 4 * 3 + 1));
+    EXPECT_EQ(0u, codec.encode(bytes, out, ULONG_MAX));
+    EXPECT_EQ(std::string(4, kSentinel), std::string(out, 4));
+}
+
+struct DecodeCase {
+    const char* text;
+    const char* bytes;  // hexadecimal
+};
+
+const DecodeCase kDecodeCases[] = {
+        {"QQ--", "41"},
+        {"QUI-", "41 42"},
+        {"QUJD", "41 42 43"},
+        {"QUJDRA--", "41 42 43 44"},
+        {"----", "00"},
+        {"A---", "00"},
+        // A pad second to last counts even when the last character is none.
+        {"AB-C", "00 10"},
+        {"A-B-", "00 00"},
+        // Pads anywhere else stand for six zero bits and do not shorten the result.
+        {"-QUJ", "01 05 09"},
+        {"QQ--QUJD", "41 00 00 41 42 43"},
+        {"QUJD-A--", "41 42 43 00"},
+        {"QQA-", "41 00"},
+        // "=" is no pad here: it is a character outside the alphabet, worth zero bits.
+        {"QQ==", "41 00 00"},
+        {"Zm9vYmFy", "66 6f 6f 62 61 72"},
+        // Everything outside the alphabet, high bytes included, decodes as zero bits
+        // whatever the signedness of char.
+        {"\n \x80\xff", "00 00 00"},
+        {"Q\xc1Q\x01", "40 04 00"},
+};
+
+// Into exactly the decoded length, the least room a caller may give.
+TEST_P(Base64Codec, DecodesEachCaseIntoExactlyItsBytes) {
+    for (const DecodeCase& c : kDecodeCases) {
+        const std::string text = c.text;
+        const std::vector<unsigned char> expected = fromHex(c.bytes);
+        const Result<std::vector<unsigned char>> result =
+                GetParam().decodeExact(text, expected.size());
+        EXPECT_EQ(expected.size(), result.returned) << testing::PrintToString(text);
+        EXPECT_EQ(toHex(expected), toHex(result.output)) << testing::PrintToString(text);
+    }
+}
+
+TEST_P(Base64Codec, DecodeRefusesBadLengthsAndNullOutputWithoutWriting) {
+    const Codec& codec = GetParam();
+    std::vector<unsigned char> out(8, kSentinel);
+    for (unsigned long length : {1, 2, 3, 5, 6, 7}) {
+        EXPECT_EQ(0u, codec.decode("QUJDREVG", out.data(), length)) << length;
+    }
+    // Nothing is read for an empty text.
+    EXPECT_EQ(0u, codec.decode(nullptr, out.data(), 0));
+    EXPECT_EQ(0u, codec.decode("QUJD", nullptr, 4));
+    EXPECT_EQ(std::vector<unsigned char>(8, kSentinel), out);
+}
+
+// Long enough for every kernel's loop, at every length and alignment: the text comes back
+// as the bytes, and nothing around either buffer is touched.
+TEST_P(Base64Codec, RoundTripsEveryLengthAndAlignment) {
+    const Codec& codec = GetParam();
+    std::vector<unsigned char> bytes(700);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 131 + 7);
+    for (size_t offset = 0; offset < 4; ++offset) {
+        for (size_t n = 1; n + offset <= bytes.size(); ++n) {
+            const size_t length = Base64_OutputSize(true, n);
+            std::string text(length + offset + 1, kSentinel);
+            ASSERT_EQ(length, codec.encode(bytes.data() + offset, &text[offset], n));
+            ASSERT_EQ(kSentinel, text.back()) << n;
+            std::vector<unsigned char> back(n + offset + 1, kSentinel);
+            ASSERT_EQ(n, codec.decode(&text[offset], back.data() + offset, length));
+            ASSERT_TRUE(std::equal(bytes.begin() + offset, bytes.begin() + offset + n,
+                                   back.begin() + offset))
+                    << n << " bytes at offset " << offset;
+            ASSERT_EQ(kSentinel, back.back()) << n;
+        }
+    }
+}
+
+// Every byte value at every position of a long text decodes as the reference decodes it:
+// the alphabet to its values, everything else, the pad and high bytes among them, to 0.
+// Each text is a heap buffer of its exact length, decoded into exactly its decoded length.
+TEST_P(Base64Codec, DecodesEveryCharacterAtEveryPositionAsTheReference) {
+    const Codec& codec = GetParam();
+    for (int shift = 0; shift < 7; ++shift) {
+        std::string characters(1024, 'A');
+        for (size_t i = 0; i < characters.size(); ++i) {
+            characters[i] = static_cast<char>(i * 7 + shift);
+        }
+        for (unsigned long length = 4; length <= characters.size(); length += 44) {
+            const std::string text = characters.substr(0, length);
+            std::vector<unsigned char> expected(Base64_OutputSize(false, length));
+            expected.resize(base64::decodeWith(&base64::scalarKernel(), text.data(),
+                                               expected.data(), length));
+            const Result<std::vector<unsigned char>> result =
+                    codec.decodeExact(text, expected.size());
+            ASSERT_EQ(expected.size(), result.returned) << length;
+            ASSERT_EQ(toHex(expected), toHex(result.output)) << "shift " << shift << ", " << length;
+        }
+    }
+}
+
+// The kernel that the exports give the bulk of a long input to is the fastest that this CPU
+// runs.
+TEST(Base64Dispatch, ExportsUseTheFastestKernelThatTheCpuRuns) {
+#if defined(__x86_64__)
+    const char* fastest = __builtin_cpu_supports("avx2")    ? "avx2"
+                          : __builtin_cpu_supports("ssse3") ? "ssse3"
+                                                            : "scalar";
+#elif defined(QUORVEL_HAS_NEON_KERNEL)
+    const char* fastest = "neon";
+#else
+    const char* fastest = "scalar";
+#endif
+    EXPECT_STREQ(fastest, base64::activeKernel().name);
+}
+
+TEST(BuildDecodingTable, MapsTheAlphabetAndZeroesEverythingElse) {
+    char* table = build_decoding_table();
+    ASSERT_NE(nullptr, table);
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int code = 0; code < 256; ++code) {
+        const size_t value = alphabet.find(static_cast<char>(code));
+        const int expected = value == std::string::npos ? 0 : static_cast<int>(value);
+        EXPECT_EQ(expected, static_cast<unsigned char>(table[code])) << "code " << code;
+    }
+    const std::pair<char, int> spotChecks[] = {{'A', 0},  {'Z', 25}, {'a', 26}, {'z', 51},
+                                               {'0', 52}, {'9', 61}, {'+', 62}, {'/', 63}};
+    for (const auto& [character, value] : spotChecks) {
+        EXPECT_EQ(value, table[static_cast<unsigned char>(character)]) << character;
+    }
+    base64_cleanup(table);
+    base64_cleanup(nullptr);
+}
+
+}  // namespace
+}  // namespace android

@@ -1,0 +1,362 @@
+// Every export, with each of its allocations failing in turn: the first, then the second,
+// and so on until a call completes without meeting the failure. Each time the export gives
+// its result or its documented failure result (never a partial one), throws nothing, crashes
+// not, leaks nothing (under AddressSanitizer), leaves no descriptor open, and opens or
+// removes nothing outside the dump directory. Files with the dump's name wait in the current
+// directory and at the root of the sandbox to show a path that lost its directory.
+//
+// Each attempt runs in a child process, so that a crash is seen and the next attempt starts
+// afresh. Runs in tests/support/dump-sandbox.sh, like the other tests of the exports.
+
+#define _FILE_OFFSET_BITS 64
+
+#include <quorvel_vendor.h>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/DumpTestFiles.h"
+#include "FailingAllocator.h"
+
+// LeakSanitizer's check on demand, present under AddressSanitizer only.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+
+namespace android {
+namespace {
+
+// The current directory while the tests run: a place outside the dump directory.
+const std::string kElsewhere = "/data/elsewhere/";
+constexpr char kName[] = "dump.bin";
+
+const std::string kDump(5000, 'd');
+const std::string kDecoy = "a file outside the dump directory";
+
+std::string readFile(const std::string& path) {
+    std::string content;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) return "(missing)";
+    for (int c; (c = fgetc(file)) != EOF;) content += static_cast<char>(c);
+    fclose(file);
+    return content;
+}
+
+// The dump directory's entries, and decoys with the dump's name where a path that lost its
+// directory, or its directory's path, would lead.
+void plant() {
+    writeFile(kDumpDir + kName, kDump);
+    writeFile(kDumpDir + "other.pcm", "other");
+    symlink("gone", (kDumpDir + "0dangling").c_str());  // a stat error, and its log line
+    symlink("/dev/zero", (kDumpDir + "zero").c_str());  // a size not known in advance
+    writeFile(kElsewhere + kName, kDecoy);
+    writeFile(std::string("/") + kName, kDecoy);
+}
+
+size_t openDescriptors() {
+    size_t count = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dir != nullptr && readdir(dir) != nullptr) ++count;
+    if (dir != nullptr) closedir(dir);
+    return count;
+}
+
+// One export's call, armed, and the check of what it gave, disarmed. |check| returns what
+// is wrong, or the empty text.
+struct Case {
+    std::string name;
+    std::function<void()> call;
+    std::function<std::string()> check;
+};
+
+std::string listingTextWhenAllIsWell() {
+    return asString(getAudioHalDumpFileList());
+}
+
+Case listingCase(const std::string& full) {
+    auto list = std::make_shared<std::optional<String8>>();
+    return {"getAudioHalDumpFileList", [list] { list->emplace(getAudioHalDumpFileList()); },
+            [list, full] {
+                const std::string text = asString(**list);
+                list->reset();
+                return text == full || text.empty() ? "" : "a torn list: " + text;
+            }};
+}
+
+Case readCase(const std::string& label, const char* name, unsigned long readSize,
+              const std::string& text) {
+    struct Out {
+        unsigned long result = 0;
+        unsigned char* data = nullptr;
+    };
+    auto out = std::make_shared<Out>();
+    return {"readAudioHalDumpFileContent(" + label + ")",
+            [out, name, readSize] {
+                out->result = readAudioHalDumpFileContent(const_cast<char*>(name), &out->data, 0,
+                                                          readSize);
+            },
+            [out, text] {
+                const std::string got = out->data ? reinterpret_cast<char*>(out->data) : "";
+                base64_cleanup(reinterpret_cast<char*>(out->data));
+                if (out->result == 0 && out->data == nullptr) return std::string();
+                if (out->result == text.size() && got == text) return std::string();
+                return "result " + std::to_string(out->result) + " and a text of " +
+                       std::to_string(got.size()) + " characters";
+            }};
+}
+
+Case deleteCase(const char* name) {
+    auto result = std::make_shared<int>(0);
+    return {std::string("delAudioHalDumpFile(") + name + ")",
+            [result, name] { *result = delAudioHalDumpFile(name); },
+            [result] { return *result == 1 ? "" : "result " + std::to_string(*result); }};
+}
+
+const unsigned char kBytes[64] = {1, 2, 3, 250, 251, 252};
+
+Case encodeTextCase() {
+    const std::string full = encoded(std::string(kBytes, kBytes + sizeof(kBytes)));
+    auto text = std::make_shared<std::optional<String8>>();
+    return {"base64Encode", [text] { text->emplace(base64Encode(kBytes, sizeof(kBytes))); },
+            [text, full] {
+                const std::string got = asString(**text);
+                text->reset();
+                return got == full || got.empty() ? "" : "a partial text: " + got;
+            }};
+}
+
+Case decodeTextCase() {
+    const std::string bytes(kBytes, kBytes + sizeof(kBytes));
+    // The argument exists before the call, as the caller's.
+    auto text = std::make_shared<String8>(encoded(bytes).c_str());
+    struct Out {
+        unsigned char* data = nullptr;
+        unsigned long length = 12345;
+    };
+    auto out = std::make_shared<Out>();
+    return {"base64Decode", [text, out] { out->data = base64Decode(*text, &out->length); },
+            [out, bytes] {
+                const bool whole = out->data != nullptr && out->length == bytes.size() &&
+                                   memcmp(out->data, bytes.data(), bytes.size()) == 0;
+                const bool failed = out->data == nullptr && out->length == 0;
+                base64_cleanup(reinterpret_cast<char*>(out->data));
+                return whole || failed ? "" : "length " + std::to_string(out->length);
+            }};
+}
+
+Case recordCase(const std::string& label, const std::string& record, unsigned long len,
+                int expected) {
+    auto text = std::make_shared<String8>(encoded(record).c_str());
+    struct Out {
+        int result = -1;
+        char payload[8] = "-------";
+    };
+    auto out = std::make_shared<Out>();
+    const std::string payload = len == 0 ? "-------" : record.substr(4) + "----";
+    return {"Quorvel_GetDecodedData(" + label + ")",
+            [text, out, len] { out->result = Quorvel_GetDecodedData(*text, len, out->payload); },
+            [out, expected, payload] {
+                const bool untouched = std::string(out->payload) == "-------";
+                if (out->result == 0 && untouched) return std::string();
+                if (out->result == expected && std::string(out->payload) == payload)
+                    return std::string();
+                return "result " + std::to_string(out->result) + ", payload " + out->payload;
+            }};
+}
+
+Case decodingTableCase() {
+    auto table = std::make_shared<char*>(nullptr);
+    std::unique_ptr<char[]> expected(build_decoding_table());
+    std::string full(expected.get(), 256);
+    return {"build_decoding_table", [table] { *table = build_decoding_table(); },
+            [table, full] {
+                const bool whole = *table != nullptr && std::string(*table, 256) == full;
+                const bool failed = *table == nullptr;
+                base64_cleanup(*table);
+                return whole || failed ? "" : "a wrong table";
+            }};
+}
+
+// The buffer codec allocates nothing; with 64 bytes it takes the vector kernel's path, whose
+// first use picks the kernel.
+Case bufferCodecCase() {
+    auto result = std::make_shared<std::string>();
+    return {"Base64_OutputSize, Base64_Encode, Base64_Decode, base64_cleanup",
+            [result] {
+                char text[(sizeof(kBytes) + 2) / 3 * 4];
+                unsigned char bytes[sizeof(kBytes)];
+                const unsigned long length = Base64_Encode(kBytes, text, sizeof(kBytes));
+                const unsigned long decoded = Base64_Decode(text, bytes, length);
+                base64_cleanup(nullptr);
+                *result = decoded == sizeof(kBytes) && memcmp(bytes, kBytes, decoded) == 0
+                                  ? ""
+                                  : "a wrong round trip";
+            },
+            [result] { return *result; }};
+}
+
+#ifdef QUORVEL_SYSTEM_PLATFORM
+constexpr bool kRealLibutils = true;
+#else
+constexpr bool kRealLibutils = false;
+#endif
+
+struct Attempt {
+    bool crashed = false;
+    bool failed = false;   // the chosen allocation came, and failed
+    std::string problem;   // what the check found
+    std::string failedIn;  // where the failed allocation was asked for
+};
+
+// Runs |c| in a child process with allocation |n| failing.
+Attempt attempt(const Case& c, unsigned long n) {
+    constexpr size_t kShared = 4096;
+    void* shared =
+            mmap(nullptr, kShared, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) abort();
+    memset(shared, 0, kShared);
+    char* failedIn = static_cast<char*>(shared);
+    char* report = failedIn + 1024;  // a flag, then the problem
+
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Opening or removing anything directly in these directories is a fault.
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        for (const std::string& dir : {kElsewhere, std::string("/")}) {
+            inotify_add_watch(watch, dir.c_str(), IN_OPEN | IN_DELETE | IN_MODIFY);
+        }
+        const size_t descriptors = openDescriptors();
+        failing_allocator::arm(n, failedIn, 1024);
+        bool threw = false;
+        try {
+            c.call();
+        } catch (...) {
+            threw = true;
+        }
+        const bool failed = failing_allocator::disarm();
+        std::string problem = threw ? "an exception escaped" : c.check();
+        char events[4096];
+        if (read(watch, events, sizeof(events)) > 0) problem += " touched a file outside";
+        if (openDescriptors() != descriptors) problem += " left a descriptor open";
+        if (readFile(kElsewhere + kName) != kDecoy ||
+            readFile(std::string("/") + kName) != kDecoy) {
+            problem += " changed a file outside";
+        }
+        if (__lsan_do_recoverable_leak_check != nullptr && __lsan_do_recoverable_leak_check()) {
+            problem += " leaked (see the report above)";
+        }
+        report[0] = failed ? '1' : '0';
+        strncpy(report + 1, problem.c_str(), kShared - 1024 - 2);
+        fflush(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Attempt a;
+    a.crashed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    a.failed = report[0] == '1';
+    a.problem = report + 1;
+    a.failedIn = failedIn;
+    munmap(shared, kShared);
+    return a;
+}
+
+class AllocationFailure : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(getenv("QUORVEL_DUMP_DIR_IS_SCRATCH")) << "run through tests/support/dump-sandbox.sh";
+        ASSERT_TRUE(mkdir(kElsewhere.c_str(), 0755) == 0 || errno == EEXIST);
+        ASSERT_EQ(0, chdir(kElsewhere.c_str()));
+        plant();
+    }
+};
+
+TEST_F(AllocationFailure, EveryExportGivesItsResultOrItsFailureResult) {
+    const std::string zeros = encoded(std::string((1 << 20) + 1, '\0'));
+    const std::vector<Case> cases = {
+            listingCase(listingTextWhenAllIsWell()),
+            readCase("dump", kName, 8192, encoded(kDump)),
+            readCase("missing", "missing", 4096, ""),
+            readCase("device", "zero", (1 << 20) + 1, zeros),
+            readCase("nothing", kName, 0, ""),
+            deleteCase(kName),
+            deleteCase("missing"),
+            encodeTextCase(),
+            decodeTextCase(),
+            recordCase("record", std::string("\x07xyzabc"), 3, 7),
+            recordCase("number", "4096", 0, 4096),
+            decodingTableCase(),
+            bufferCodecCase(),
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned long> skipped;
+        unsigned long n = 1;
+        for (;; ++n) {
+            plant();
+            const Attempt a = attempt(c, n);
+            if (a.crashed) {
+                // Debian's libutils may crash inside String8 on a failed allocation of its
+                // own; anywhere else a crash is a fault.
+                if (kRealLibutils && a.failedIn.find("libutils") != std::string::npos) {
+                    skipped.push_back(n);
+                    continue;
+                }
+                ADD_FAILURE() << c.name << ": crashed with allocation " << n << " failing (in "
+                              << a.failedIn << ")";
+                break;
+            }
+            EXPECT_EQ("", a.problem) << c.name << ", allocation " << n << " failing";
+            if (!a.failed) break;
+            if (n == 1000) {
+                ADD_FAILURE() << c.name << ": still allocating after " << n << " allocations";
+                break;
+            }
+        }
+        std::string line = c.name + ": " + std::to_string(n - 1) + " allocations, each failed";
+        if (!skipped.empty()) {
+            line += "; skipped, as libutils crashed when its own allocation failed:";
+            for (unsigned long index : skipped) line += " " + std::to_string(index);
+        }
+        printf("%s\n", line.c_str());
+    }
+}
+
+// What the bundled stand-in must share with the platform's String8 when memory runs out.
+TEST_F(AllocationFailure, String8FailsWithoutEndingTheProcess) {
+    failing_allocator::arm(1);
+    const String8 failed("abc");
+    const bool constructionFailed = failing_allocator::disarm();
+    EXPECT_TRUE(constructionFailed);
+    EXPECT_EQ("", asString(failed));
+
+    String8 text("abc");
+    failing_allocator::arm(1);
+    const String8 copy(text);  // shares the text: nothing to allocate
+    const bool copyAllocated = failing_allocator::disarm();
+    EXPECT_FALSE(copyAllocated);
+    EXPECT_EQ("abc", asString(copy));
+
+    failing_allocator::arm(1);
+    const status_t status = text.append("def");
+    failing_allocator::disarm();
+    EXPECT_EQ(NO_MEMORY, status);
+    EXPECT_EQ("abc", asString(text));
+}
+
+}  // namespace
+}  // namespace android
