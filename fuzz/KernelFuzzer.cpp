@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codec/Driver.h"
+#include "codec/KernelTable.h"
 
 namespace {
 
@@ -32,19 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const unsigned long textLength = android::Base64_OutputSize(true, length);
     std::vector<char> expectedText(textLength + 1, 0x5a);
-    const unsigned long encoded = encodeWith(&scalarKernel(), in, expectedText.data(), length);
+    const unsigned long encoded = encode(scalarKernel(), in, expectedText.data(), length);
     // The input read as text, cut to whole groups so that it decodes.
     const auto* text = reinterpret_cast<const char*>(in);
     const unsigned long textIn = length / 4 * 4;
     std::vector<unsigned char> expectedBytes(android::Base64_OutputSize(false, textIn) + 1, 0x5a);
-    const unsigned long decoded = decodeWith(&scalarKernel(), text, expectedBytes.data(), textIn);
+    const unsigned long decoded = decode(scalarKernel(), text, expectedBytes.data(), textIn);
 
     for (const Kernel* kernel : supportedKernels()) {
         std::vector<char> chars(textLength + 1, 0x5a);
-        check(encodeWith(kernel, in, chars.data(), length) == encoded);
+        check(encode(*kernel, in, chars.data(), length) == encoded);
         check(chars == expectedText);
         std::vector<unsigned char> bytes(expectedBytes.size(), 0x5a);
-        check(decodeWith(kernel, text, bytes.data(), textIn) == decoded);
+        check(decode(*kernel, text, bytes.data(), textIn) == decoded);
         check(bytes == expectedBytes);
     }
     return 0;

@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "codec/Driver.h"
-#include "codec/Kernel.h"
+#include "codec/KernelTable.h"
 
 using android::base64::Kernel;
 
@@ -30,11 +30,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < sizeof(bytes); ++i) bytes[i] = static_cast<unsigned char>(i * 167 + 13);
 
     if (strcmp(argv[1], "encode") == 0) {
-        return android::base64::encodeWith(kernel, bytes, text, sizeof(bytes)) == sizeof(text) ? 0
-                                                                                               : 1;
+        return android::base64::encode(*kernel, bytes, text, sizeof(bytes)) == sizeof(text) ? 0 : 1;
     }
     // The text is made by the scalar kernel, outside the traced call.
-    android::base64::encodeWith(&android::base64::scalarKernel(), bytes, text, sizeof(bytes));
-    const unsigned long length = android::base64::decodeWith(kernel, text, decoded, sizeof(text));
+    android::base64::encode(android::base64::scalarKernel(), bytes, text, sizeof(bytes));
+    const unsigned long length = android::base64::decode(*kernel, text, decoded, sizeof(text));
     return length == sizeof(bytes) && memcmp(decoded, bytes, sizeof(bytes)) == 0 ? 0 : 1;
 }

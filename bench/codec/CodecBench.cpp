@@ -21,6 +21,7 @@ extern "C" {
 #include <vector>
 
 #include "codec/Driver.h"
+#include "codec/KernelTable.h"
 
 namespace {
 
@@ -197,12 +198,12 @@ int main(int argc, char** argv) {
         registerPair(
                 kernel->name,
                 [kernel](Data& d) {
-                    benchmark::DoNotOptimize(android::base64::encodeWith(
-                            kernel, d.bytes.data(), d.scratchText.data(), d.bytes.size()));
+                    benchmark::DoNotOptimize(android::base64::encode(
+                            *kernel, d.bytes.data(), d.scratchText.data(), d.bytes.size()));
                 },
                 [kernel](Data& d) {
-                    benchmark::DoNotOptimize(android::base64::decodeWith(
-                            kernel, d.text.data(), d.scratchBytes.data(), d.text.size()));
+                    benchmark::DoNotOptimize(android::base64::decode(
+                            *kernel, d.text.data(), d.scratchBytes.data(), d.text.size()));
                 });
     }
     // The smallest calls, a 6-byte encode and an 8-character decode, through the exports and

@@ -13,6 +13,7 @@
 
 #include "codec/Alphabet.h"
 #include "codec/Driver.h"
+#include "codec/KernelTable.h"
 
 namespace android {
 
@@ -24,13 +25,15 @@ unsigned long Base64_OutputSize(bool encode, unsigned long length) {
 
 // Small inputs are left to the scalar loops, without consulting the dispatch.
 unsigned long Base64_Encode(const unsigned char* in, char* out, unsigned long length) {
-    return length < base64::kBulkThreshold ? base64::encodeSmall(in, out, length)
-                                           : base64::encodeBulk(in, out, length);
+    return length < base64::kBulkThreshold
+                   ? base64::encode(in, out, length)
+                   : base64::encode(base64::activeKernel(), in, out, length);
 }
 
 unsigned long Base64_Decode(const char* in, unsigned char* out, unsigned long length) {
-    return length < base64::kBulkThreshold ? base64::decodeSmall(in, out, length)
-                                           : base64::decodeBulk(in, out, length);
+    return length < base64::kBulkThreshold
+                   ? base64::decode(in, out, length)
+                   : base64::decode(base64::activeKernel(), in, out, length);
 }
 
 char* build_decoding_table() {

@@ -1,44 +1,49 @@
-// Chooses the kernel that the exports use.
+// The table of kernels and the choice of the one that the exports use.
 
-#include "codec/Kernel.h"
+#include "codec/KernelTable.h"
 
 namespace android {
 namespace base64 {
 namespace {
 
-// The fastest vector kernel of this architecture that this CPU can run, or null. It
-// allocates nothing, so that the first call of an export cannot fail on memory.
-const Kernel* fastestVectorKernel() {
-#if defined(__x86_64__)
-    if (const Kernel* kernel = avx2Kernel()) return kernel;
-    return ssse3Kernel();
-#elif defined(QUORVEL_HAS_NEON_KERNEL)
-    return neonKernel();
-#else
-    return nullptr;
-#endif
+const Kernel* scalarIfSupported() {
+    return &scalarKernel();
 }
+
+// Fastest first. Adding a kernel is one row here, where its architecture's rows stand.
+constexpr KernelRow kRows[] = {
+#if defined(__x86_64__)
+        {"avx2", avx2Kernel},
+        {"ssse3", ssse3Kernel},
+#elif defined(QUORVEL_HAS_NEON_KERNEL)
+        {"neon", neonKernel},
+#endif
+        {"scalar", scalarIfSupported},
+};
 
 }  // namespace
 
-std::vector<const Kernel*> supportedKernels() {
-    std::vector<const Kernel*> kernels = {&scalarKernel()};
-#if defined(__x86_64__)
-    for (const Kernel* kernel : {avx2Kernel(), ssse3Kernel()}) {
-        if (kernel != nullptr) kernels.push_back(kernel);
-    }
-#elif defined(QUORVEL_HAS_NEON_KERNEL)
-    kernels.push_back(neonKernel());
-#endif
-    return kernels;
+KernelTable kernelTable() {
+    return {kRows, sizeof(kRows) / sizeof(kRows[0])};
 }
 
+// It allocates nothing, so that the first call of an export cannot fail on memory.
 const Kernel& activeKernel() {
     static const Kernel& chosen = []() -> const Kernel& {
-        const Kernel* fastest = fastestVectorKernel();
-        return fastest != nullptr ? *fastest : scalarKernel();
+        for (const KernelRow& row : kRows) {
+            if (const Kernel* kernel = row.ifSupported()) return *kernel;
+        }
+        return scalarKernel();
     }();
     return chosen;
+}
+
+std::vector<const Kernel*> supportedKernels() {
+    std::vector<const Kernel*> kernels;
+    for (const KernelRow& row : kRows) {
+        if (const Kernel* kernel = row.ifSupported()) kernels.push_back(kernel);
+    }
+    return kernels;
 }
 
 }  // namespace base64

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "codec/Alphabet.h"
+#include "codec/AlwaysInline.h"
 #include "codec/ScalarLoops.h"
 
 namespace android {
@@ -50,19 +51,19 @@ QUORVEL_ALWAYS_INLINE void decodeRest(const unsigned char* in, size_t groups, si
 }
 
 // The whole buffer: checks and lengths, then the bulk on |kernel|, if any, then the rest on
-// the scalar loops. Forced inline, so that each caller below gets its own copy, and the one
-// without a kernel has no call in it.
-QUORVEL_ALWAYS_INLINE unsigned long encodeOn(const Kernel* kernel, const unsigned char* in,
-                                             char* out, unsigned long length) {
+// the scalar loops. Forced inline, so that each entry point below gets its own copy, and the
+// one without a kernel has no call in it.
+QUORVEL_ALWAYS_INLINE unsigned long encodeBuffer(const Kernel* kernel, const unsigned char* in,
+                                                 char* out, unsigned long length) {
     const unsigned long textLength = encodedLength(length);
     if (out == nullptr || textLength == 0) return 0;
-    const size_t done = kernel != nullptr ? kernel->encode(in, length, out) : 0;
-    encodeRest(in + done, in + length, out + done / 3 * 4);
+    const size_t done = kernel != nullptr ? kernel->encode(in, length / 3, out) : 0;
+    encodeRest(in + done * 3, in + length, out + done * 4);
     return textLength;
 }
 
-QUORVEL_ALWAYS_INLINE unsigned long decodeOn(const Kernel* kernel, const char* text,
-                                             unsigned char* out, unsigned long length) {
+QUORVEL_ALWAYS_INLINE unsigned long decodeBuffer(const Kernel* kernel, const char* text,
+                                                 unsigned char* out, unsigned long length) {
     if (out == nullptr || length == 0 || length % 4 != 0) return 0;
     const auto* in = reinterpret_cast<const unsigned char*>(text);
 
@@ -81,30 +82,22 @@ QUORVEL_ALWAYS_INLINE unsigned long decodeOn(const Kernel* kernel, const char* t
 
 // Each one apart, so that the exports only jump to them: a small input's path then saves no
 // registers for a call that it does not make.
-unsigned long encodeSmall(const unsigned char* in, char* out, unsigned long length) {
-    return encodeOn(nullptr, in, out, length);
+unsigned long encode(const unsigned char* in, char* out, unsigned long length) {
+    return encodeBuffer(nullptr, in, out, length);
 }
 
-unsigned long encodeBulk(const unsigned char* in, char* out, unsigned long length) {
-    return encodeOn(&activeKernel(), in, out, length);
+unsigned long decode(const char* in, unsigned char* out, unsigned long length) {
+    return decodeBuffer(nullptr, in, out, length);
 }
 
-unsigned long decodeSmall(const char* in, unsigned char* out, unsigned long length) {
-    return decodeOn(nullptr, in, out, length);
+unsigned long encode(const Kernel& kernel, const unsigned char* in, char* out,
+                     unsigned long length) {
+    return encodeBuffer(&kernel, in, out, length);
 }
 
-unsigned long decodeBulk(const char* in, unsigned char* out, unsigned long length) {
-    return decodeOn(&activeKernel(), in, out, length);
-}
-
-unsigned long encodeWith(const Kernel* kernel, const unsigned char* in, char* out,
-                         unsigned long length) {
-    return encodeOn(kernel, in, out, length);
-}
-
-unsigned long decodeWith(const Kernel* kernel, const char* in, unsigned char* out,
-                         unsigned long length) {
-    return decodeOn(kernel, in, out, length);
+unsigned long decode(const Kernel& kernel, const char* in, unsigned char* out,
+                     unsigned long length) {
+    return decodeBuffer(&kernel, in, out, length);
 }
 
 }  // namespace base64

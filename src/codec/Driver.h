@@ -5,24 +5,28 @@
 
 #pragma once
 
+#include <stddef.h>
+
 #include "codec/Kernel.h"
 
 namespace android {
 namespace base64 {
 
-// What the exports call: for an input below kBulkThreshold, the scalar loops alone; for a
-// larger one, the bulk on activeKernel().
-unsigned long encodeSmall(const unsigned char* in, char* out, unsigned long length);
-unsigned long encodeBulk(const unsigned char* in, char* out, unsigned long length);
-unsigned long decodeSmall(const char* in, unsigned char* out, unsigned long length);
-unsigned long decodeBulk(const char* in, unsigned char* out, unsigned long length);
+// Below this many bytes (encoding) or characters (decoding) a vector kernel would do one or
+// two steps at most, too few to be worth consulting the dispatch: the exports leave such
+// inputs to the scalar loops alone. The results are the same either way.
+inline constexpr size_t kBulkThreshold = 48;
 
-// The same with the bulk on |kernel|, or with null on the scalar loops alone: for tests and
-// benchmarks, which force each kernel in turn.
-unsigned long encodeWith(const Kernel* kernel, const unsigned char* in, char* out,
-                         unsigned long length);
-unsigned long decodeWith(const Kernel* kernel, const char* in, unsigned char* out,
-                         unsigned long length);
+// The whole buffer on the scalar loops alone.
+unsigned long encode(const unsigned char* in, char* out, unsigned long length);
+unsigned long decode(const char* in, unsigned char* out, unsigned long length);
+
+// The whole buffer, its bulk on |kernel|: the exports pass activeKernel(), tests and
+// benchmarks each kernel in turn.
+unsigned long encode(const Kernel& kernel, const unsigned char* in, char* out,
+                     unsigned long length);
+unsigned long decode(const Kernel& kernel, const char* in, unsigned char* out,
+                     unsigned long length);
 
 }  // namespace base64
 }  // namespace android

@@ -1,14 +1,15 @@
 // The portable scalar kernel: the reference that every other kernel must match.
 
+#include "codec/KernelTable.h"
 #include "codec/ScalarLoops.h"
-#include "codec/Kernel.h"
 
 namespace android {
 namespace base64 {
 namespace {
 
-size_t encodeScalar(const unsigned char* in, size_t length, char* out) {
-    return static_cast<size_t>(scalar::encodeWholeGroups(in, in + length, out).in - in);
+size_t encodeScalar(const unsigned char* in, size_t groups, char* out) {
+    scalar::encodeWholeGroups(in, in + groups * 3, out);
+    return groups;
 }
 
 size_t decodeScalar(const char* in, size_t groups, unsigned char* out) {

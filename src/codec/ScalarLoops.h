@@ -17,14 +17,10 @@
 #include <array>
 
 #include "codec/Alphabet.h"
+#include "codec/AlwaysInline.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "the tables below lay out bytes for little-endian stores");
-
-// The loops and lookups are forced inline, and so is the driver around them, so that its
-// copies do not depend on how far the optimiser inlines, which differs between compilers
-// and levels.
-#define QUORVEL_ALWAYS_INLINE __attribute__((always_inline)) inline
 
 namespace android {
 namespace base64 {

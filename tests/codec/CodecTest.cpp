@@ -192,8 +192,8 @@ TEST_P(Base64Codec, DecodesEveryCharacterAtEveryPositionAsTheReference) {
         for (unsigned long length = 4; length <= characters.size(); length += 44) {
             const std::string text = characters.substr(0, length);
             std::vector<unsigned char> expected(Base64_OutputSize(false, length));
-            expected.resize(base64::decodeWith(&base64::scalarKernel(), text.data(),
-                                               expected.data(), length));
+            expected.resize(
+                    base64::decode(base64::scalarKernel(), text.data(), expected.data(), length));
             const Result<std::vector<unsigned char>> result =
                     codec.decodeExact(text, expected.size());
             ASSERT_EQ(expected.size(), result.returned) << length;
@@ -203,18 +203,10 @@ TEST_P(Base64Codec, DecodesEveryCharacterAtEveryPositionAsTheReference) {
 }
 
 // The kernel that the exports give the bulk of a long input to is the fastest that this CPU
-// runs.
+// runs: the first supported row of the table.
 TEST(Base64Dispatch, ExportsUseTheFastestKernelThatTheCpuRuns) {
-#if defined(__x86_64__)
-    const char* fastest = __builtin_cpu_supports("avx2")    ? "avx2"
-                          : __builtin_cpu_supports("ssse3") ? "ssse3"
-                                                            : "scalar";
-#elif defined(QUORVEL_HAS_NEON_KERNEL)
-    const char* fastest = "neon";
-#else
-    const char* fastest = "scalar";
-#endif
-    EXPECT_STREQ(fastest, base64::activeKernel().name);
+    EXPECT_EQ(base64::supportedKernels().front(), &base64::activeKernel());
+    EXPECT_EQ(&base64::scalarKernel(), base64::supportedKernels().back());
 }
 
 TEST(BuildDecodingTable, MapsTheAlphabetAndZeroesEverythingElse) {

@@ -11,7 +11,7 @@
 
 #include "codec/Alphabet.h"
 #include "codec/Driver.h"
-#include "codec/Kernel.h"
+#include "codec/KernelTable.h"
 
 namespace android {
 namespace base64 {
@@ -19,7 +19,7 @@ namespace {
 
 std::vector<const Kernel*> vectorKernels() {
     std::vector<const Kernel*> kernels = supportedKernels();
-    kernels.erase(kernels.begin());  // the scalar one, the reference
+    kernels.pop_back();  // the scalar one, the reference
     return kernels;
 }
 
@@ -33,13 +33,12 @@ std::unique_ptr<T[]> exactCopy(const std::vector<T>& from) {
 // Compares the decoding of |text| on every vector kernel with the scalar kernel's.
 void expectDecodesLikeScalar(const std::vector<char>& text, const char* what) {
     std::vector<unsigned char> expected(decodedCapacity(text.size()));
-    const unsigned long decoded =
-            decodeWith(&scalarKernel(), text.data(), expected.data(), text.size());
+    const unsigned long decoded = decode(scalarKernel(), text.data(), expected.data(), text.size());
     expected.resize(decoded);
     const std::unique_ptr<char[]> in = exactCopy(text);
     for (const Kernel* kernel : vectorKernels()) {
         std::unique_ptr<unsigned char[]> out(new unsigned char[decoded]);
-        ASSERT_EQ(decodeWith(kernel, in.get(), out.get(), text.size()), decoded)
+        ASSERT_EQ(decode(*kernel, in.get(), out.get(), text.size()), decoded)
                 << kernel->name << ", " << what;
         EXPECT_EQ(std::vector<unsigned char>(out.get(), out.get() + decoded), expected)
                 << kernel->name << ", " << what;
@@ -55,12 +54,12 @@ TEST(KernelAgreement, EncodesEveryLengthAsTheScalarKernelDoes) {
         for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random());
         const unsigned long textLength = encodedLength(length);
         std::vector<char> expected(textLength);
-        encodeWith(&scalarKernel(), bytes.data(), expected.data(), length);
+        encode(scalarKernel(), bytes.data(), expected.data(), length);
 
         const std::unique_ptr<unsigned char[]> in = exactCopy(bytes);
         for (const Kernel* kernel : vectorKernels()) {
             std::unique_ptr<char[]> out(new char[textLength]);
-            ASSERT_EQ(encodeWith(kernel, in.get(), out.get(), length), textLength)
+            ASSERT_EQ(encode(*kernel, in.get(), out.get(), length), textLength)
                     << kernel->name << ", " << length << " bytes";
             EXPECT_EQ(std::vector<char>(out.get(), out.get() + textLength), expected)
                     << kernel->name << ", " << length << " bytes";

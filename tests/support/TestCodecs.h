@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "codec/Driver.h"
+#include "codec/KernelTable.h"
 
 // What a call returned and what it left in its output buffer.
 template <typename Output>
@@ -26,11 +27,11 @@ struct Codec {
     const android::base64::Kernel* kernel;  // null for the exports
 
     unsigned long encode(const unsigned char* in, char* out, unsigned long length) const {
-        return kernel ? android::base64::encodeWith(kernel, in, out, length)
+        return kernel ? android::base64::encode(*kernel, in, out, length)
                       : android::Base64_Encode(in, out, length);
     }
     unsigned long decode(const char* in, unsigned char* out, unsigned long length) const {
-        return kernel ? android::base64::decodeWith(kernel, in, out, length)
+        return kernel ? android::base64::decode(*kernel, in, out, length)
                       : android::Base64_Decode(in, out, length);
     }
 

@@ -21,7 +21,7 @@
 // - Shift-and-insert joins the bits of the encoder's characters, an instruction less each;
 //   in the decoder it is slower than shift and OR.
 
-#include "codec/Kernel.h"
+#include "codec/KernelTable.h"
 
 #if defined(__arm__) && defined(__ARM_NEON)
 
@@ -88,7 +88,8 @@ inline void encodeTwoSteps(const unsigned char* in, unsigned char* out, const Al
     vst4q_u8(out + 64, charsOf(second, alphabet));
 }
 
-size_t encodeNeon(const unsigned char* in, size_t length, char* text) {
+size_t encodeNeon(const unsigned char* in, size_t groups, char* text) {
+    const size_t length = groups * 3;
     const auto* characters = reinterpret_cast<const unsigned char*>(kAlphabet);
     const Alphabet alphabet = {table32At(characters), table32At(characters + 32)};
     auto* out = reinterpret_cast<unsigned char*>(text);
@@ -97,7 +98,7 @@ size_t encodeNeon(const unsigned char* in, size_t length, char* text) {
     const unsigned char* const end = in + length / 48 * 48;
     for (; in != twoStepsEnd; in += 96, out += 128) encodeTwoSteps(in, out, alphabet);
     for (; in != end; in += 48, out += 64) encodeStep(in, out, alphabet);
-    return static_cast<size_t>(end - start);
+    return static_cast<size_t>(end - start) / 3;
 }
 
 using neon::kFirstLetterRow;

@@ -16,7 +16,7 @@
 //   Cortex-A55 and the A57 model (whose dispatch they fill) more than they save N1
 //   (README.md, AArch64).
 
-#include "codec/Kernel.h"
+#include "codec/KernelTable.h"
 
 #if defined(__aarch64__)
 
@@ -25,8 +25,8 @@
 #include <string.h>
 
 #include "codec/Alphabet.h"
-#include "codec/arm/NeonGroups.h"
 #include "codec/ScalarLoops.h"
+#include "codec/arm/NeonGroups.h"
 
 namespace android {
 namespace base64 {
@@ -80,7 +80,8 @@ inline void encodeIteration(const unsigned char* in, unsigned char* out,
     for (int i = 0; i < kVectorSteps; ++i) vst4q_u8(out + 64 * i, charsOf(bytes[i], alphabet));
 }
 
-size_t encodeNeon(const unsigned char* in, size_t length, char* text) {
+size_t encodeNeon(const unsigned char* in, size_t groups, char* text) {
+    const size_t length = groups * 3;
     const uint8x16x4_t alphabet = vld1q_u8_x4(reinterpret_cast<const unsigned char*>(kAlphabet));
     auto* out = reinterpret_cast<unsigned char*>(text);
     const unsigned char* const start = in;
@@ -91,7 +92,7 @@ size_t encodeNeon(const unsigned char* in, size_t length, char* text) {
         encodeIteration(in, out, alphabet);
     }
     for (; in != end; in += 48, out += 64) encodeStep(in, out, alphabet);
-    return static_cast<size_t>(end - start);
+    return static_cast<size_t>(end - start) / 3;
 }
 
 using neon::kFirstLetterRow;

@@ -5,7 +5,7 @@
 // Every helper is forced inline and every loop is written out: the kernel must not depend
 // on how far the optimiser unrolls or inlines, which differs between compilers and levels.
 
-#include "codec/Kernel.h"
+#include "codec/KernelTable.h"
 
 #if defined(__x86_64__)
 
@@ -100,8 +100,9 @@ QUORVEL_X86_TARGET void store(char* out, __m256i chars) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), chars);
 }
 
-__attribute__((target("avx2"))) size_t encodeAvx2(const unsigned char* in, size_t length,
+__attribute__((target("avx2"))) size_t encodeAvx2(const unsigned char* in, size_t groups,
                                                   char* out) {
+    size_t length = groups * 3;
     // Stores at multiples of 32 bytes never split a cache line: where the characters can be
     // aligned so, the first groups are encoded one by one until they are.
     const size_t misalignment = reinterpret_cast<uintptr_t>(out) % 32;
@@ -134,7 +135,7 @@ __attribute__((target("avx2"))) size_t encodeAvx2(const unsigned char* in, size_
         store(out, encoder.charsAt(next));
         next += 24;
     }
-    return 3 * leading + static_cast<size_t>(next - in);
+    return leading + static_cast<size_t>(next - in) / 3;
 }
 
 __attribute__((target("avx2"))) size_t decodeAvx2(const char* in, size_t groups,

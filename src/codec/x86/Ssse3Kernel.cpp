@@ -2,7 +2,7 @@
 // a target attribute, so the library still loads on any x86-64 CPU; the dispatch picks it
 // only where the CPU has SSSE3 and not AVX2.
 
-#include "codec/Kernel.h"
+#include "codec/KernelTable.h"
 
 #if defined(__x86_64__)
 
@@ -44,8 +44,9 @@ struct Ssse3 {
     }
 };
 
-__attribute__((target("ssse3"))) size_t encodeSsse3(const unsigned char* in, size_t length,
+__attribute__((target("ssse3"))) size_t encodeSsse3(const unsigned char* in, size_t groups,
                                                     char* out) {
+    const size_t length = groups * 3;
     using namespace x86;
     const __m128i spread = Ssse3::table(kSpreadGroups);
     const __m128i charOffsets = Ssse3::table(kCharOffsets);
@@ -65,7 +66,7 @@ __attribute__((target("ssse3"))) size_t encodeSsse3(const unsigned char* in, siz
         const __m128i chars = _mm_add_epi8(_mm_shuffle_epi8(charOffsets, range), values);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
     }
-    return done;
+    return done / 3;
 }
 
 __attribute__((target("ssse3"))) size_t decodeSsse3(const char* in, size_t groups,
