@@ -7,15 +7,15 @@ test preset when the configuration has tests, and the workflow that runs them in
 naming NAME. This script writes those, one line each, after the hidden build and test presets
 that are written by hand (the generated test presets inherit the hidden test preset "base"):
 
-    scripts/presets.py --write    rewrites CMakePresets.json so, in its canonical layout
-    scripts/presets.py --check    fails, showing the difference, unless --write would change
-                                  nothing
+    scripts/presets.py --write    writes them into CMakePresets.json, and lays the whole
+                                  file out in one way (a value on one line if it fits)
+    scripts/presets.py --check    shows what --write would change and fails, if anything
     scripts/presets.py --tested   names the configurations that have tests, longest first
 
 A configuration has tests unless it turns QUORVEL_BUILD_TESTS off and QUORVEL_BUILD_FUZZERS
-is not on, as CMakeLists.txt decides. How long it takes is the "seconds" of its
-"quorvel/run-tests" vendor object (none: 0); scripts/run-tests.sh starts the longest first so
-that its lanes finish together.
+is not on, as CMakeLists.txt decides. The "seconds" of its "quorvel/run-tests" vendor object
+say roughly how long its workflow takes from a clean tree (none: 0); only their order matters:
+scripts/run-tests.sh starts the longest first, so that its lanes finish together.
 """
 import argparse
 import difflib
@@ -51,7 +51,9 @@ def is_on(variables, name, default):
         value = value.get("value")
     if value is None:
         return default
-    return value.upper() not in ("", "0", "OFF", "NO", "FALSE", "N", "IGNORE", "NOTFOUND")
+    value = value.upper()
+    return not (value in ("", "0", "OFF", "NO", "FALSE", "N", "IGNORE", "NOTFOUND") or
+                value.endswith("-NOTFOUND"))
 
 
 def has_tests(name, configure):
