@@ -1,12 +1,13 @@
 # What every cross toolchain file here shares: Debian's cross toolchain for one GNU triple,
-# its sysroot under /usr/<triple>, and the command that runs its programs on this host.
-# There is no binfmt here, so the command is always named; a preset may set its own, for
-# instance to put sanitizer options into the emulated process's environment.
+# its sysroot under /usr/<triple>, and the command that runs its programs on this host
+# (CMAKE_CROSSCOMPILING_EMULATOR, unless the configuration names its own). There is no
+# binfmt here, so the command is always named.
 #
 # The including file sets:
 #   CMAKE_SYSTEM_PROCESSOR
 #   QUORVEL_CROSS_TRIPLE      the GNU triple of Debian's cross packages
-#   QUORVEL_CROSS_RUNNER      the command that runs a program built for the triple
+#   QUORVEL_CROSS_RUNNER      optional: the command that runs a program built for the triple;
+#                             by default qemu-user for CMAKE_SYSTEM_PROCESSOR on the sysroot
 #   QUORVEL_CROSS_CLANG       optional: a clang major version to use instead of the cross
 #                             g++, targeting the same triple and its GCC installation
 #   QUORVEL_CROSS_COMPILE_OPTIONS
@@ -37,6 +38,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+if(NOT DEFINED QUORVEL_CROSS_RUNNER)
+    # LeakSanitizer aborts under qemu-user, so a program run there checks no leaks (the rest
+    # of AddressSanitizer works). LSAN_OPTIONS is read after ASAN_OPTIONS and wins over it;
+    # the programs of a build without AddressSanitizer ignore it.
+    set(QUORVEL_CROSS_RUNNER env LSAN_OPTIONS=detect_leaks=0
+        qemu-${CMAKE_SYSTEM_PROCESSOR} -L /usr/${QUORVEL_CROSS_TRIPLE})
+endif()
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEL_CROSS_RUNNER})
 endif()

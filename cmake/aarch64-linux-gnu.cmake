@@ -2,5 +2,4 @@
 # (g++-aarch64-linux-gnu); tests run under user-mode emulation (qemu-user).
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(QUORVEL_CROSS_TRIPLE aarch64-linux-gnu)
-set(QUORVEL_CROSS_RUNNER qemu-aarch64 -L /usr/aarch64-linux-gnu)
 include(${CMAKE_CURRENT_LIST_DIR}/LinuxGnuCross.cmake)

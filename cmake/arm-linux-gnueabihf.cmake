@@ -9,6 +9,5 @@
 # are built.
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(QUORVEL_CROSS_TRIPLE arm-linux-gnueabihf)
-set(QUORVEL_CROSS_RUNNER qemu-arm -L /usr/arm-linux-gnueabihf)
 set(QUORVEL_CROSS_COMPILE_OPTIONS -mfpu=neon)
 include(${CMAKE_CURRENT_LIST_DIR}/LinuxGnuCross.cmake)

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Installs what the tests need, then builds and runs every test in every configuration.
-# The configurations are independent (each builds into build/NAME, and the dump tests each
-# get a private /data), so a few run at a time; each one's output goes to
-# build/logs/NAME.log and is shown if it fails. Any failure fails the run.
+# Installs what the tests need, then builds and runs every test in every configuration: each
+# configure preset in CMakePresets.json that has tests. The configurations are independent
+# (each builds into build/NAME, and the dump tests each get a private /data), so a few run at
+# a time; each one's output goes to build/logs/NAME.log and is shown if it fails. Any failure
+# fails the run.
 #   QUORVEL_TEST_LANES=N   how many configurations run at once (default 3; 1 runs them in turn)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
 
+# Every configuration's workflow must be there, as scripts/presets.py --write makes them.
+scripts/presets.py --check
 # Longest first, so that the lanes finish together.
-presets=(fuzz aarch64-asan arm-asan tsan system-asan asan i686-asan system aarch64 arm
-         clang-soong-aarch64 clang-soong-arm bundled i686 clang-soong)
+listed=$(scripts/presets.py --tested)
+mapfile -t presets <<<"$listed"
 lanes=${QUORVEL_TEST_LANES:-3}
 # Each build gets its share of the cores, unless the caller chose.
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(($(nproc) / lanes + 1))}
