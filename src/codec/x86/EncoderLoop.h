@@ -4,6 +4,10 @@
  * and Lemire, "Faster Base64 Encoding and Decoding using AVX2 Instructions" (ACM
  * Transactions on the Web, 2018).
  *
+ * Every helper is forced inline and the loops are written out, here as in the decoder
+ * (DecoderLoop.h): the kernels must not depend on how far the optimiser unrolls or inlines,
+ * which differs between compilers and levels.
+ *
  * The including file defines QUORVEL_X86_TARGET, the attributes of its instruction set, and
  * passes a Vector type with the operations below, each inline with those attributes:
  *   V, kGroups, table(t), bytes(b), words(w), bitAnd, add8, shuffle   as for the decoder
