@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "codec/Driver.h"
@@ -19,13 +20,20 @@ void check(bool condition) {
     if (!condition) abort();
 }
 
+template <typename T>
+bool untouched(const T* from, size_t size) {
+    return std::all_of(from, from + size, [](T byte) { return byte == T(0x5a); });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace android::base64;
     if (size == 0) return 0;
-    // The first byte picks a misalignment of the rest.
-    const size_t offset = data[0] % 16;
+    // The first byte picks a misalignment of the rest, by its low four bits, and of the
+    // outputs, by its high four, in steps of two bytes up to 30: a kernel may align its
+    // stores to 32 bytes.
+    const size_t offset = data[0] % 16, outOffset = data[0] / 16 * 2;
     std::vector<uint8_t> buffer(offset + size - 1);
     if (size > 1) memcpy(buffer.data() + offset, data + 1, size - 1);
     const uint8_t* in = buffer.data() + offset;
@@ -41,12 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned long decoded = decode(scalarKernel(), text, expectedBytes.data(), textIn);
 
     for (const Kernel* kernel : supportedKernels()) {
-        std::vector<char> chars(textLength + 1, 0x5a);
-        check(encode(*kernel, in, chars.data(), length) == encoded);
-        check(chars == expectedText);
-        std::vector<unsigned char> bytes(expectedBytes.size(), 0x5a);
-        check(decode(*kernel, text, bytes.data(), textIn) == decoded);
-        check(bytes == expectedBytes);
+        if (kernel == &scalarKernel()) continue;  // the reference
+        // The sentinels around each output show a write past either end.
+        std::vector<char> chars(outOffset + textLength + 1, 0x5a);
+        check(encode(*kernel, in, chars.data() + outOffset, length) == encoded);
+        check(std::equal(expectedText.begin(), expectedText.end(), chars.begin() + outOffset));
+        check(untouched(chars.data(), outOffset));
+        std::vector<unsigned char> bytes(outOffset + expectedBytes.size(), 0x5a);
+        check(decode(*kernel, text, bytes.data() + outOffset, textIn) == decoded);
+        check(std::equal(expectedBytes.begin(), expectedBytes.end(), bytes.begin() + outOffset));
+        check(untouched(bytes.data(), outOffset));
     }
     return 0;
 }

@@ -17,7 +17,7 @@ import sys
 
 from report import size_label
 
-SIZES = [6, 64 << 10, 1 << 20]
+SIZES = [6, 512, 64 << 10, 1 << 20]
 
 
 def load(paths):

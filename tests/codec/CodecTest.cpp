@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
+
+#if defined(__aarch64__) || defined(__arm__)
+#include <asm/hwcap.h>
+#include <sys/auxv.h>
+#endif
 
 #include "support/TestBytes.h"
 #include "support/TestCodecs.h"
@@ -78,7 +84,7 @@ const CodecCase kEncodeCases[] = {
         {"66 6f 6f 62 61 72", "Zm9vYmFy"},
 };
 
-class Base64Codec : public testing::TestWithParam<Codec> {};
+class Base64Codec : public OnEachCodec {};
 
 INSTANTIATE_TEST_SUITE_P(AllKernels, Base64Codec, testing::ValuesIn(allCodecs()), codecName);
 
@@ -179,10 +185,16 @@ TEST_P(Base64Codec, RoundTripsEveryLengthAndAlignment) {
     }
 }
 
+// The scalar kernel is the reference of the next test, and does not run it.
+class Base64CodecBesideTheScalarKernel : public OnEachCodec {};
+
+INSTANTIATE_TEST_SUITE_P(AllKernels, Base64CodecBesideTheScalarKernel,
+                         testing::ValuesIn(codecsBesideTheScalarKernel()), codecName);
+
 // Every byte value at every position of a long text decodes as the reference decodes it:
 // the alphabet to its values, everything else, the pad and high bytes among them, to 0.
 // Each text is a heap buffer of its exact length, decoded into exactly its decoded length.
-TEST_P(Base64Codec, DecodesEveryCharacterAtEveryPositionAsTheReference) {
+TEST_P(Base64CodecBesideTheScalarKernel, DecodesEveryCharacterAtEveryPositionAsTheReference) {
     const Codec& codec = GetParam();
     for (int shift = 0; shift < 7; ++shift) {
         std::string characters(1024, 'A');
@@ -202,11 +214,42 @@ TEST_P(Base64Codec, DecodesEveryCharacterAtEveryPositionAsTheReference) {
     }
 }
 
-// The kernel that the exports give the bulk of a long input to is the fastest that this CPU
-// runs: the first supported row of the table.
+// Whether this CPU runs each row's kernel, asked of the CPU itself rather than of the table.
+// Each row of the table needs its entry here.
+const std::map<std::string, bool>& cpuRunsByRow() {
+    static const std::map<std::string, bool> runs = {
+#if defined(__x86_64__)
+        {"avx2", __builtin_cpu_supports("avx2") != 0},
+        {"ssse3", __builtin_cpu_supports("ssse3") != 0},
+#elif defined(__aarch64__)
+        {"neon", (getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0},
+#elif defined(__arm__)
+        {"neon", (getauxval(AT_HWCAP) & HWCAP_NEON) != 0},
+#endif
+        {"scalar", true},
+    };
+    return runs;
+}
+
+// Each row's kernel is there exactly where the CPU runs it, and is the kernel of that name.
+// The kernel that the exports give the bulk of a long input to is the fastest of them: the
+// first supported row of the table.
 TEST(Base64Dispatch, ExportsUseTheFastestKernelThatTheCpuRuns) {
-    EXPECT_EQ(base64::supportedKernels().front(), &base64::activeKernel());
-    EXPECT_EQ(&base64::scalarKernel(), base64::supportedKernels().back());
+    const base64::Kernel* first = nullptr;
+    for (const base64::KernelRow& row : base64::kernelTable()) {
+        const auto cpuRuns = cpuRunsByRow().find(row.name);
+        ASSERT_NE(cpuRunsByRow().end(), cpuRuns)
+                << "no check of the CPU for the row " << row.name << " in cpuRunsByRow()";
+        const base64::Kernel* kernel = row.ifSupported();
+        EXPECT_EQ(cpuRuns->second, kernel != nullptr) << row.name;
+        if (kernel == nullptr) continue;
+        EXPECT_STREQ(row.name, kernel->name);
+        if (first == nullptr) first = kernel;
+    }
+    EXPECT_EQ(first, &base64::activeKernel());
+    const base64::KernelTable table = base64::kernelTable();
+    ASSERT_GT(table.size, 0u);
+    EXPECT_EQ(&base64::scalarKernel(), table.rows[table.size - 1].ifSupported());
 }
 
 TEST(BuildDecodingTable, MapsTheAlphabetAndZeroesEverythingElse) {

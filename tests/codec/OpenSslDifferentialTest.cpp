@@ -16,7 +16,7 @@
 namespace android {
 namespace {
 
-class OpenSslDifferential : public testing::TestWithParam<Codec> {};
+class OpenSslDifferential : public OnEachCodec {};
 
 INSTANTIATE_TEST_SUITE_P(AllKernels, OpenSslDifferential, testing::ValuesIn(allCodecs()),
                          codecName);

@@ -119,6 +119,8 @@ TEST_F(TextHelpers, GetDecodedDataReadsRecordsAndNumbers) {
             // Payload form: status byte, three bytes unexamined, then exactly |len| bytes.
             {"BwAAAEFC", 2, 7, "41 42", {entry("2")}},
             {"BwAAAEFC", 3, 0, nullptr, {entry("3"), kFormat}},
+            // A record longer than its stated length is refused too.
+            {"BwAAAEFC", 1, 0, nullptr, {entry("1"), kFormat}},
             {"yAAAAFg-", 1, 200, "58", {entry("1")}},
             {"/wkJCQE-", 1, 255, "01", {entry("1")}},
             {"BQAAAA--", 1, 0, nullptr, {entry("1"), kFormat}},
@@ -144,6 +146,11 @@ TEST_F(TextHelpers, GetDecodedDataReadsRecordsAndNumbers) {
             {"NDI-", 0, 42, nullptr, {entry("0"), number("42")}},
             {"IDEyYWI-", 0, 12, nullptr, {entry("0"), number("12")}},
             {"IAkrMTJ4", 0, 12, nullptr, {entry("0"), number("12")}},
+            // All six white-space characters are skipped (09 0a 0b 0c 0d 20 "-42"), and no
+            // other control character is (08 "42", 0e "42").
+            {"CQoLDA0gLTQy", 0, -42, nullptr, {entry("0"), number("-42")}},
+            {"CDQy", 0, 0, nullptr, {entry("0"), number("0")}},
+            {"DjQy", 0, 0, nullptr, {entry("0"), number("0")}},
             {"YWJj", 0, 0, nullptr, {entry("0"), number("0")}},
             {"MjE0NzQ4MzY0Nw--", 0, INT_MAX, nullptr, {entry("0"), number("2147483647")}},
             {"MjE0NzQ4MzY0OA--", 0, INT_MAX, nullptr, {entry("0"), number("2147483647")}},

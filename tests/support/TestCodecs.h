@@ -1,5 +1,6 @@
-// The buffer codec as tests see it: through the exports, and through each kernel that this
-// build has and this CPU can run, so that every codec test runs on every kernel.
+// The buffer codec as tests see it: through the exports, and through each kernel of this
+// build's table, so that every codec test runs on every kernel that this CPU can run and
+// says so of each one that it cannot.
 
 #pragma once
 
@@ -22,17 +23,22 @@ struct Result {
     Output output;
 };
 
+// One way to reach the buffer codec: the exports, or one row of the table of kernels. A row's
+// kernel is null where this CPU cannot run it.
 struct Codec {
     std::string name;
-    const android::base64::Kernel* kernel;  // null for the exports
+    bool viaExports;
+    const android::base64::Kernel* kernel;
+
+    bool runs() const { return viaExports || kernel != nullptr; }
 
     unsigned long encode(const unsigned char* in, char* out, unsigned long length) const {
-        return kernel ? android::base64::encode(*kernel, in, out, length)
-                      : android::Base64_Encode(in, out, length);
+        return viaExports ? android::Base64_Encode(in, out, length)
+                          : android::base64::encode(*kernel, in, out, length);
     }
     unsigned long decode(const char* in, unsigned char* out, unsigned long length) const {
-        return kernel ? android::base64::decode(*kernel, in, out, length)
-                      : android::Base64_Decode(in, out, length);
+        return viaExports ? android::Base64_Decode(in, out, length)
+                          : android::base64::decode(*kernel, in, out, length);
     }
 
     // The calls on heap buffers of exactly the input's size and of exactly the room that the
@@ -67,14 +73,38 @@ inline void PrintTo(const Codec& codec, std::ostream* out) {
     *out << codec.name;
 }
 
+// The exports, then every row of the table of kernels, those that this CPU cannot run among
+// them.
 inline std::vector<Codec> allCodecs() {
-    std::vector<Codec> codecs = {{"exports", nullptr}};
-    for (const android::base64::Kernel* kernel : android::base64::supportedKernels()) {
-        codecs.push_back({kernel->name, kernel});
+    std::vector<Codec> codecs = {{"exports", true, nullptr}};
+    for (const android::base64::KernelRow& row : android::base64::kernelTable()) {
+        codecs.push_back({row.name, false, row.ifSupported()});
     }
+    return codecs;
+}
+
+// All but the scalar kernel, for the tests that take it as their reference.
+inline std::vector<Codec> codecsBesideTheScalarKernel() {
+    std::vector<Codec> codecs = allCodecs();
+    codecs.erase(std::remove_if(codecs.begin(), codecs.end(),
+                                [](const Codec& codec) {
+                                    return codec.kernel == &android::base64::scalarKernel();
+                                }),
+                 codecs.end());
     return codecs;
 }
 
 inline std::string codecName(const testing::TestParamInfo<Codec>& info) {
     return info.param.name;
 }
+
+// The base of every test that runs once per codec. A row that this CPU cannot run is
+// skipped under its name, so that a kernel that never ran shows in the test output.
+class OnEachCodec : public testing::TestWithParam<Codec> {
+  protected:
+    void SetUp() override {
+        if (!GetParam().runs()) {
+            GTEST_SKIP() << "this CPU cannot run the " << GetParam().name << " kernel";
+        }
+    }
+};

@@ -13,7 +13,8 @@ type brokenCopy struct {
 	want       string // a part of one of the reported faults
 }
 
-const librarySrcs = `        "src/codec/CodecExports.cpp",
+const librarySrcs = `        "src/codec/BufferExports.cpp",
+        "src/codec/TextExports.cpp",
         "src/dump/DumpExports.cpp",
 `
 
@@ -25,11 +26,12 @@ var brokenCopies = []brokenCopy{
 	{what: "bad flag", old: `cflags: ["-fvisibility=hidden"]`, new: `cflags: ["-fvisibility=hidden", "-Isrc"]`,
 		want: "Bad flag `-Isrc`"},
 	{what: "missing source", old: librarySrcs, new: strings.Replace(librarySrcs, ".cpp", ".cc", 1),
-		want: `module source path "src/codec/CodecExports.cc" does not exist`},
+		want: `module source path "src/codec/BufferExports.cc" does not exist`},
 	{what: "dependency vendor modules may not use", old: "        \"liblog\",\n        \"libutils\",\n    ],\n    // The",
 		new:  "        \"libandroid_runtime\",\n        \"liblog\",\n        \"libutils\",\n    ],\n    // The",
 		want: `dependency "libandroid_runtime"`},
-	{what: "source set other than CMake's", old: librarySrcs, new: `        "src/codec/CodecExports.cpp",
+	{what: "source set other than CMake's", old: librarySrcs, new: `        "src/codec/BufferExports.cpp",
+        "src/codec/TextExports.cpp",
 `, want: `, CMake builds [`},
 	{what: "codec linked only in part", old: "    whole_static_libs: [\n        \"libquorvel_codec\",\n",
 		new: "    static_libs: [\"libquorvel_codec\"],\n    whole_static_libs: [\n", want: `, CMake builds [`},

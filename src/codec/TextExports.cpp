@@ -1,3 +1,6 @@
+// The text and record helpers' exports, on top of the buffer codec's: bytes to a String8 of
+// their text, a text to a new buffer of its bytes, and the tool's records.
+
 #define LOG_TAG "Quorvel"
 
 #include <quorvel_vendor.h>
@@ -12,44 +15,13 @@
 #include <new>
 
 #include "codec/Alphabet.h"
-#include "codec/Driver.h"
-#include "codec/KernelTable.h"
 
 namespace android {
 
-using base64::kDecodeTable;
-
-unsigned long Base64_OutputSize(bool encode, unsigned long length) {
-    return encode ? base64::encodedLength(length) : base64::decodedCapacity(length);
-}
-
-// Small inputs are left to the scalar loops, without consulting the dispatch.
-unsigned long Base64_Encode(const unsigned char* in, char* out, unsigned long length) {
-    return length < base64::kBulkThreshold
-                   ? base64::encode(in, out, length)
-                   : base64::encode(base64::activeKernel(), in, out, length);
-}
-
-unsigned long Base64_Decode(const char* in, unsigned char* out, unsigned long length) {
-    return length < base64::kBulkThreshold
-                   ? base64::decode(in, out, length)
-                   : base64::decode(base64::activeKernel(), in, out, length);
-}
-
-char* build_decoding_table() {
-    char* table = new (std::nothrow) char[kDecodeTable.size()];
-    if (table != nullptr) memcpy(table, kDecodeTable.data(), kDecodeTable.size());
-    return table;
-}
-
-void base64_cleanup(char* buffer) {
-    delete[] buffer;
-}
-
-// Text and record helpers on top of the buffer codec. Their buffers are char[], the type
-// that base64_cleanup() releases, and allocation failures become each one's failure result.
-// Their log lines print unsigned long counts with %zu, as the formats have it; size_t is as
-// wide as unsigned long on every Linux and Android ABI, so the casts lose nothing.
+// The helpers' buffers are char[], the type that base64_cleanup() releases, and allocation
+// failures become each one's failure result. Their log lines print unsigned long counts with
+// %zu, as the formats have it; size_t is as wide as unsigned long on every Linux and Android
+// ABI, so the casts lose nothing.
 static_assert(sizeof(size_t) == sizeof(unsigned long), "%zu must print every unsigned long");
 
 namespace {

@@ -1,0 +1,45 @@
+// The buffer codec's exports: the size rule, the encoder and the decoder on buffers that the
+// caller owns, and the decoding table with its release.
+
+#include <quorvel_vendor.h>
+
+#include <string.h>
+
+#include <new>
+
+#include "codec/Alphabet.h"
+#include "codec/Driver.h"
+#include "codec/KernelTable.h"
+
+namespace android {
+
+using base64::kDecodeTable;
+
+unsigned long Base64_OutputSize(bool encode, unsigned long length) {
+    return encode ? base64::encodedLength(length) : base64::decodedCapacity(length);
+}
+
+// Small inputs are left to the scalar loops, without consulting the dispatch.
+unsigned long Base64_Encode(const unsigned char* in, char* out, unsigned long length) {
+    return length < base64::kBulkThreshold
+                   ? base64::encode(in, out, length)
+                   : base64::encode(base64::activeKernel(), in, out, length);
+}
+
+unsigned long Base64_Decode(const char* in, unsigned char* out, unsigned long length) {
+    return length < base64::kBulkThreshold
+                   ? base64::decode(in, out, length)
+                   : base64::decode(base64::activeKernel(), in, out, length);
+}
+
+char* build_decoding_table() {
+    char* table = new (std::nothrow) char[kDecodeTable.size()];
+    if (table != nullptr) memcpy(table, kDecodeTable.data(), kDecodeTable.size());
+    return table;
+}
+
+void base64_cleanup(char* buffer) {
+    delete[] buffer;
+}
+
+}  // namespace android
