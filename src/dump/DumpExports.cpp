@@ -8,8 +8,8 @@
 namespace android {
 namespace {
 
-// Written by the audio HAL; ends in "/" already.
-constexpr char kDumpDir[] = "/data/vendor/audiohal/audio_dump/";
+// Written by the audio HAL; its path ends in "/" already.
+constexpr dump::Directory kDumpDir("/data/vendor/audiohal/audio_dump/");
 
 // The keys of the tool's requests for the list, a file's content and a deletion. Only
 // loading and unloading the library touch them: they are constructed in this order and
@@ -21,19 +21,16 @@ const String8 kDumpFileDeleteKey("ZEP_DEL_AUDIO_DUMP_FILE");
 }  // namespace
 
 String8 getAudioHalDumpFileList() {
-    dump::Directory dir(kDumpDir);
-    return dump::listEntries(dir);
+    return dump::listEntries(kDumpDir);
 }
 
 unsigned long readAudioHalDumpFileContent(char* fileName, unsigned char** outData,
                                           unsigned long offset, unsigned long readSize) {
-    dump::Directory dir(kDumpDir);
-    return dump::readEntry(dir, fileName, outData, offset, readSize);
+    return dump::readEntry(kDumpDir, fileName, outData, offset, readSize);
 }
 
 int delAudioHalDumpFile(const char* fileName) {
-    dump::Directory dir(kDumpDir);
-    dump::deleteEntry(dir, fileName);
+    dump::deleteEntry(kDumpDir, fileName);
     return 1;
 }
 

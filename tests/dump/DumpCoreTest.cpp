@@ -1,26 +1,33 @@
 // The dump-file service's core on a private scratch directory: no sandbox, no root, any host
 // or device.
 
-// 64-bit file offsets and sizes on 32-bit ABIs too, for the files beyond 4 GiB.
+// 64-bit file offsets, sizes and times on 32-bit ABIs too, for the files beyond 4 GiB and
+// dated after 2038.
 #define _FILE_OFFSET_BITS 64
+#define _TIME_BITS 64
 
 #include "dump/DumpService.h"
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <limits.h>
 #include <locale.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,13 +61,9 @@ const std::string kEncodeNothing =
         "W/Quorvel: readAudioHalDumpFileContent(), Encode Error!!! input size(0), encSize(0)";
 const std::string kSeekFailed = "W/Quorvel: readAudioHalDumpFileContent(), fseek Error!!!";
 
-// How the core is handed its directory: as an open descriptor, or as the path that the
-// exports hand it, in a Directory of its own for each call as they do.
-enum class Handed { kDescriptor, kPath };
-
-// A scratch root holding the directory that the core is handed, "dump/", so that a test can
+// A scratch root holding the directory that the core works in, "dump/", so that a test can
 // put files beside it, outside the directory.
-class DumpCore : public testing::TestWithParam<Handed> {
+class DumpCore : public testing::Test {
   protected:
     void SetUp() override {
         std::string pattern = scratchBase() + "/quorvel-dump-XXXXXX";
@@ -68,45 +71,30 @@ class DumpCore : public testing::TestWithParam<Handed> {
         mRoot = pattern + "/";
         mDirPath = mRoot + "dump/";
         ASSERT_EQ(0, mkdir(mDirPath.c_str(), 0755));
-        mFd = open(mDirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_LE(0, mFd);
-        mDir = std::make_unique<dump::Directory>(mFd, mDirPath.c_str());
         takeLogLines();
     }
-    void TearDown() override {
-        mDir.reset();
-        if (mFd >= 0) close(mFd);
-        removeTree(mRoot);
-    }
+    void TearDown() override { removeTree(mRoot); }
 
-    template <typename Operation>
-    auto withDirectory(Operation operation) {
-        if (GetParam() == Handed::kDescriptor) return operation(*mDir);
-        dump::Directory dir(mDirPath.c_str());
-        return operation(dir);
+    // The operations as the exports call them, on the scratch directory.
+    std::string list() const { return asString(dump::listEntries(dir())); }
+    Read read(const char* name, unsigned long offset, unsigned long readSize) const {
+        return readIn(dir(), name, offset, readSize);
     }
-    std::string list() {
-        return withDirectory([](dump::Directory& dir) { return asString(dump::listEntries(dir)); });
+    static Read readIn(const dump::Directory& dir, const char* name, unsigned long offset,
+                       unsigned long readSize) {
+        return readWith([&dir](char* n, unsigned char** out, unsigned long o,
+                               unsigned long s) { return dump::readEntry(dir, n, out, o, s); },
+                        name, offset, readSize);
     }
-    Read read(const char* name, unsigned long offset, unsigned long readSize) {
-        return withDirectory([&](dump::Directory& dir) {
-            return readWith([&dir](char* n, unsigned char** out, unsigned long o,
-                                   unsigned long s) { return dump::readEntry(dir, n, out, o, s); },
-                            name, offset, readSize);
-        });
-    }
-    void deleteEntry(const char* name) {
-        withDirectory([name](dump::Directory& dir) { dump::deleteEntry(dir, name); });
-    }
+    void deleteEntry(const char* name) const { dump::deleteEntry(dir(), name); }
     std::string path(const std::string& name) const { return mDirPath + name; }
+    dump::Directory dir() const { return dump::Directory(mDirPath.c_str()); }
 
     std::string mRoot;
     std::string mDirPath;
-    int mFd = -1;
-    std::unique_ptr<dump::Directory> mDir;
 };
 
-TEST_P(DumpCore, ListingIsEmptyWithoutEntriesOrDirectory) {
+TEST_F(DumpCore, ListingIsEmptyWithoutEntriesOrDirectory) {
     EXPECT_EQ("", list());
     writeFile(mRoot + "file", "not a directory");
     for (const std::string& missing : {mRoot + "missing/", mRoot + "file/"}) {
@@ -116,7 +104,7 @@ TEST_P(DumpCore, ListingIsEmptyWithoutEntriesOrDirectory) {
     EXPECT_EQ(Lines{}, takeLogLines());
 }
 
-TEST_P(DumpCore, ListsEveryEntryInByteOrderWithItsSize) {
+TEST_F(DumpCore, ListsEveryEntryInByteOrderWithItsSize) {
     writeFile(path("b.pcm"), std::string(10, 'b'));
     writeFile(path("a.pcm"), std::string(512, 'a'));
     writeFile(path("B.pcm"), "B");
@@ -136,7 +124,7 @@ TEST_P(DumpCore, ListsEveryEntryInByteOrderWithItsSize) {
               takeLogLines());
 }
 
-TEST_P(DumpCore, ListingSkipsAFailedFirstEntryWithoutALeadingComma) {
+TEST_F(DumpCore, ListingSkipsAFailedFirstEntryWithoutALeadingComma) {
     ASSERT_EQ(0, symlink("gone", path("A").c_str()));
     writeFile(path("b"), "12");
     ASSERT_EQ(0, mkdir(path("d").c_str(), 0755));
@@ -145,7 +133,7 @@ TEST_P(DumpCore, ListingSkipsAFailedFirstEntryWithoutALeadingComma) {
 }
 
 // The order is the bytes' order, not the collation of whatever locale the caller set.
-TEST_P(DumpCore, ListsInByteOrderUnderAUtf8Collation) {
+TEST_F(DumpCore, ListsInByteOrderUnderAUtf8Collation) {
     for (const char* name : {"B", "a", "_x", ".hidden"}) writeFile(path(name), "");
     const std::string byteOrder = ".hidden,0,B,0,_x,0,a,0";
     EXPECT_EQ(byteOrder, list());
@@ -163,7 +151,7 @@ TEST_P(DumpCore, ListsInByteOrderUnderAUtf8Collation) {
     if (!collates) GTEST_SKIP() << "en_US.UTF-8 collates in byte order here: nothing to tell apart";
 }
 
-TEST_P(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
+TEST_F(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
     // Sizes and offsets past what 32 bits hold, on every ABI.
     const uint64_t kFourGiB = static_cast<uint64_t>(UINT32_MAX) + 1;
     const uint64_t kSize = kFourGiB + kFourGiB / 4 + 3;
@@ -184,9 +172,35 @@ TEST_P(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
     const Read tail = read("big", last, 3);
     EXPECT_EQ(4u, tail.result);
     EXPECT_EQ("AAAA", tail.text);
+    EXPECT_EQ(Lines{}, takeLogLines());
+
+    // With a 32-bit unsigned long, the text of all that the file holds would not fit in one.
+    if (std::numeric_limits<unsigned long>::digits < 64) {
+        const Read all = read("big", 0, ULONG_MAX);
+        EXPECT_EQ(0u, all.result);
+        EXPECT_TRUE(all.null);
+        EXPECT_EQ(Lines{"W/Quorvel: readAudioHalDumpFileContent(), out of memory (file = " +
+                        path("big") + ", size = " + std::to_string(ULONG_MAX) + ")\n"},
+                  takeLogLines());
+    }
 }
 
-TEST_P(DumpCore, ReadsTheRequestedRange) {
+// A time_t of 64 bits, on 32-bit ABIs too, wherever the C library has one.
+TEST_F(DumpCore, ListsEntriesDatedAfter2038) {
+    constexpr int64_t k2040 = 2208988800;  // 1 January 2040, in seconds since 1970
+    if (sizeof(time_t) < sizeof(k2040)) GTEST_SKIP() << "time_t has 32 bits here";
+    writeFile(path("late.pcm"), "late");
+    const struct timespec times[2] = {{static_cast<time_t>(k2040), 0},
+                                      {static_cast<time_t>(k2040), 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, path("late.pcm").c_str(), times, 0));
+    struct stat status;
+    ASSERT_EQ(0, stat(path("late.pcm").c_str(), &status));
+    if (status.st_mtime != k2040) GTEST_SKIP() << "the file system keeps no date after 2038";
+    EXPECT_EQ("late.pcm,4", list());
+    EXPECT_EQ(Lines{}, takeLogLines());
+}
+
+TEST_F(DumpCore, ReadsTheRequestedRange) {
     writeFile(path("ten"), "0123456789");
     // Offsets from half the range of an unsigned long on are negative as a file offset only
     // where an unsigned long has 64 bits; with 32 bits they lie past the end of the file.
@@ -226,16 +240,16 @@ TEST_P(DumpCore, ReadsTheRequestedRange) {
     }
 }
 
-TEST_P(DumpCore, ReadOfNothingLeavesOutDataAloneAndTouchesNothing) {
+TEST_F(DumpCore, ReadOfNothingLeavesOutDataAloneAndTouchesNothing) {
     unsigned char sentinel = 0;
     unsigned char* out = &sentinel;
-    dump::Directory missing((mRoot + "missing/").c_str());
-    EXPECT_EQ(0u, dump::readEntry(missing, "missing", &out, 0, 0));
+    const std::string missing = mRoot + "missing/";
+    EXPECT_EQ(0u, dump::readEntry(dump::Directory(missing.c_str()), "missing", &out, 0, 0));
     EXPECT_EQ(&sentinel, out);
     EXPECT_EQ(Lines{"W/Quorvel: readAudioHalDumpFileContent(), readSize = 0\n"}, takeLogLines());
 }
 
-TEST_P(DumpCore, ReadOfMissingFileLogsItsFullPath) {
+TEST_F(DumpCore, ReadOfMissingFileLogsItsFullPath) {
     const std::string line =
             "W/Quorvel: readAudioHalDumpFileContent(), fopen fail (file = " + path("missing") +
             ", fp = " + nullPointerText() + ")\n";
@@ -245,16 +259,13 @@ TEST_P(DumpCore, ReadOfMissingFileLogsItsFullPath) {
     EXPECT_EQ(Lines{line}, takeLogLines());
 }
 
-TEST_P(DumpCore, WithoutItsDirectoryEveryOperationFailsAsOnAMissingEntry) {
+TEST_F(DumpCore, WithoutItsDirectoryEveryOperationFailsAsOnAMissingEntry) {
     writeFile(mRoot + "file", "not a directory");
     const std::pair<std::string, int> cases[] = {{mRoot + "missing/", ENOENT},
                                                  {mRoot + "file/", ENOTDIR}};
     for (const auto& [dirPath, error] : cases) {
-        dump::Directory dir(dirPath.c_str());
-        const Read r =
-                readWith([&dir](char* n, unsigned char** out, unsigned long o,
-                                unsigned long s) { return dump::readEntry(dir, n, out, o, s); },
-                         "a", 0, 512);
+        const dump::Directory dir(dirPath.c_str());
+        const Read r = readIn(dir, "a", 0, 512);
         EXPECT_EQ(0u, r.result) << dirPath;
         EXPECT_TRUE(r.null) << dirPath;
         dump::deleteEntry(dir, "a");
@@ -269,7 +280,7 @@ TEST_P(DumpCore, WithoutItsDirectoryEveryOperationFailsAsOnAMissingEntry) {
 
 // A name too long for a path fails as the file system would fail it: never with a path cut
 // short.
-TEST_P(DumpCore, NamesTooLongForAPathFailAsTheFileSystemFailsThem) {
+TEST_F(DumpCore, NamesTooLongForAPathFailAsTheFileSystemFailsThem) {
     const std::string name(PATH_MAX, 'n');
     const Read r = read(name.c_str(), 0, 512);
     EXPECT_EQ(0u, r.result);
@@ -282,12 +293,16 @@ TEST_P(DumpCore, NamesTooLongForAPathFailAsTheFileSystemFailsThem) {
               takeLogLines());
 }
 
-TEST_P(DumpCore, SpecialEntriesYieldWhatTheyHoldAndNeverBlock) {
+TEST_F(DumpCore, SpecialEntriesYieldWhatTheyHoldAndNeverBlock) {
     ASSERT_EQ(0, mkdir(path("sub").c_str(), 0755));
     ASSERT_EQ(0, mkfifo(path("fifo").c_str(), 0644));  // no writer, ever
     writeFile(path("empty"), "");
     ASSERT_EQ(0, symlink("/dev/zero", path("zero").c_str()));
+    ASSERT_EQ(0, symlink("/dev/null", path("null").c_str()));  // always at its end
     const Lines nothingRead = {kFreadNothing, kEncodeNothing};
+    const std::string readFailed =
+            "W/Quorvel: readAudioHalDumpFileContent(), fread fail (file = " + path("sub") +
+            ", errno = " + std::to_string(EISDIR) + "), input size(0)\n";
     // A character device's size is not known in advance: its text grows as bytes arrive,
     // here over several blocks of the read.
     const unsigned long zeros = (3 << 20) + 1;
@@ -299,8 +314,9 @@ TEST_P(DumpCore, SpecialEntriesYieldWhatTheyHoldAndNeverBlock) {
         Lines lines;
     };
     const Case cases[] = {
-            {"sub", 4096, "", nothingRead},
+            {"sub", 4096, "", {readFailed, kFreadNothing, kEncodeNothing}},
             {"empty", 4096, "", nothingRead},
+            {"null", 4096, "", nothingRead},
             // A pipe cannot seek, even to where it is.
             {"fifo", 4096, "", {kSeekFailed}},
             {"zero", zeros, zeroText, {}},
@@ -314,7 +330,7 @@ TEST_P(DumpCore, SpecialEntriesYieldWhatTheyHoldAndNeverBlock) {
     }
 }
 
-TEST_P(DumpCore, RefusesNamesThatAreNotASingleComponent) {
+TEST_F(DumpCore, RefusesNamesThatAreNotASingleComponent) {
     writeFile(mRoot + "x", "outside");
     ASSERT_EQ(0, mkdir(path("a").c_str(), 0755));
     writeFile(path("a/b"), "inside a subdirectory");
@@ -338,7 +354,7 @@ TEST_P(DumpCore, RefusesNamesThatAreNotASingleComponent) {
     EXPECT_TRUE(exists(path("a/b")));
 }
 
-TEST_P(DumpCore, DeletesFilesAndEmptyDirectoriesOnly) {
+TEST_F(DumpCore, DeletesFilesAndEmptyDirectoriesOnly) {
     writeFile(path("a.pcm"), "x");
     ASSERT_EQ(0, mkdir(path("empty").c_str(), 0755));
     ASSERT_EQ(0, mkdir(path("full").c_str(), 0755));
@@ -367,9 +383,73 @@ TEST_P(DumpCore, DeletesFilesAndEmptyDirectoriesOnly) {
     }
 }
 
+// A session leader without a controlling terminal, as a daemon that init starts, reads an
+// entry that is a terminal: it must not become the caller's controlling terminal, or the
+// caller would be killed when the terminal hangs up.
+TEST_F(DumpCore, NeverGivesTheCallerAControllingTerminal) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+        GTEST_SKIP() << "no pseudo-terminal here: " << strerror(errno);
+    }
+    ASSERT_EQ(0, symlink(ptsname(terminal), path("tty").c_str()));
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setsid() < 0) _exit(2);
+        read("tty", 0, 64);
+        // Opens the controlling terminal, if there is one.
+        _exit(open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC) < 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    close(terminal);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(2, WEXITSTATUS(status)) << "setsid() failed";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "the entry became the controlling terminal";
+}
+
+// Each operation needs one descriptor at most: a caller with a single one free is served.
+// Meanwhile the test calls no member function of its own: the undefined-behaviour
+// sanitizer's check of such a call may need descriptors too.
+TEST_F(DumpCore, ServesACallerWithASingleDescriptorFree) {
+    writeFile(path("a.pcm"), "abc");
+    const dump::Directory directory = dir();
+    struct rlimit saved;
+    ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+    // Every descriptor below a lowered limit taken, then one given back.
+    int highest = 0;
+    DIR* fds = opendir("/proc/self/fd");
+    ASSERT_NE(nullptr, fds);
+    for (const dirent* entry; (entry = readdir(fds)) != nullptr;) {
+        highest = std::max(highest, atoi(entry->d_name));
+    }
+    closedir(fds);
+    struct rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(highest) + 2;
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &lowered));
+    std::vector<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+    const int error = errno;
+    close(taken.back());
+    taken.pop_back();
+
+    const std::string listed = asString(dump::listEntries(directory));
+    const Read r = readIn(directory, "a.pcm", 0, 3);
+    dump::deleteEntry(directory, "a.pcm");
+
+    for (const int fd : taken) close(fd);
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &saved));
+    ASSERT_EQ(EMFILE, error);
+    EXPECT_EQ("a.pcm,3", listed);
+    EXPECT_EQ("YWJj", r.text);
+    EXPECT_FALSE(exists(path("a.pcm")));
+    EXPECT_EQ(Lines{"D/Quorvel: delAudioHalDumpFile(), Remove file " + mDirPath + "/a.pcm\n"},
+              takeLogLines());
+}
+
 // The tool's whole cycle on a large file: list, fetch in chunks, reassemble, delete.
 // Some chunks are larger than the block that a read goes through, some end inside one.
-TEST_P(DumpCore, FetchesAFileInChunksByteForByte) {
+TEST_F(DumpCore, FetchesAFileInChunksByteForByte) {
     // Bytes without a period that a block's length would share; made without wrapping
     // arithmetic, so that this runs under the integer sanitizers too.
     std::string content((3 << 20) + 7, '\0');
@@ -397,7 +477,7 @@ TEST_P(DumpCore, FetchesAFileInChunksByteForByte) {
 }
 
 // Concurrent callers share only the directory, which changes under them.
-TEST_P(DumpCore, ServesConcurrentCallers) {
+TEST_F(DumpCore, ServesConcurrentCallers) {
     const std::string content(100000, 'q');
     for (int i = 0; i < 8; ++i) writeFile(path("shared" + std::to_string(i)), content);
     std::vector<std::thread> threads;
@@ -416,12 +496,6 @@ TEST_P(DumpCore, ServesConcurrentCallers) {
     for (std::thread& thread : threads) thread.join();
     takeLogLines();
 }
-
-INSTANTIATE_TEST_SUITE_P(HandedEither, DumpCore,
-                         testing::Values(Handed::kDescriptor, Handed::kPath),
-                         [](const testing::TestParamInfo<Handed>& info) {
-                             return info.param == Handed::kDescriptor ? "ByDescriptor" : "ByPath";
-                         });
 
 }  // namespace
 }  // namespace android

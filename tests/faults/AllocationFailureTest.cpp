@@ -2,11 +2,9 @@
 // and so on until a call completes without meeting the failure. Each time the export gives
 // its result or its documented failure result (never a partial one), throws nothing, crashes
 // not, leaks nothing (under AddressSanitizer), leaves no descriptor open, and opens or
-// removes nothing outside the dump directory. Files with the dump's name wait in the current
-// directory and at the root of the sandbox to show a path that lost its directory.
+// removes nothing outside the dump directory (ChildAttempt.h).
 //
-// Each attempt runs in a child process, so that a crash is seen and the next attempt starts
-// afresh. Runs in tests/support/dump-sandbox.sh, like the other tests of the exports.
+// Runs in tests/support/dump-sandbox.sh, like the other tests of the exports.
 
 #define _FILE_OFFSET_BITS 64
 
@@ -14,15 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <errno.h>
-#include <fcntl.h>
-#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
-#include <sys/inotify.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -31,48 +23,24 @@
 #include <string>
 #include <vector>
 
-#include "support/DumpTestFiles.h"
+#include "ChildAttempt.h"
 #include "FailingAllocator.h"
-
-// LeakSanitizer's check on demand, present under AddressSanitizer only.
-extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+#include "support/DumpTestFiles.h"
 
 namespace android {
 namespace {
 
-// The current directory while the tests run: a place outside the dump directory.
-const std::string kElsewhere = "/data/elsewhere/";
 constexpr char kName[] = "dump.bin";
 
 const std::string kDump(5000, 'd');
-const std::string kDecoy = "a file outside the dump directory";
 
-std::string readFile(const std::string& path) {
-    std::string content;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) return "(missing)";
-    for (int c; (c = fgetc(file)) != EOF;) content += static_cast<char>(c);
-    fclose(file);
-    return content;
-}
-
-// The dump directory's entries, and decoys with the dump's name where a path that lost its
-// directory, or its directory's path, would lead.
+// The dump directory's entries, and decoys with the dump's name outside it.
 void plant() {
     writeFile(kDumpDir + kName, kDump);
     writeFile(kDumpDir + "other.pcm", "other");
     symlink("gone", (kDumpDir + "0dangling").c_str());  // a stat error, and its log line
     symlink("/dev/zero", (kDumpDir + "zero").c_str());  // a size not known in advance
-    writeFile(kElsewhere + kName, kDecoy);
-    writeFile(std::string("/") + kName, kDecoy);
-}
-
-size_t openDescriptors() {
-    size_t count = 0;
-    DIR* dir = opendir("/proc/self/fd");
-    while (dir != nullptr && readdir(dir) != nullptr) ++count;
-    if (dir != nullptr) closedir(dir);
-    return count;
+    ASSERT_TRUE(plantDecoys(kName));
 }
 
 // One export's call, armed, and the check of what it gave, disarmed. |check| returns what
@@ -215,73 +183,36 @@ constexpr bool kRealLibutils = true;
 constexpr bool kRealLibutils = false;
 #endif
 
-struct Attempt {
+struct AllocationAttempt {
     bool crashed = false;
     bool failed = false;   // the chosen allocation came, and failed
-    std::string problem;   // what the check found
+    std::string problem;   // what is wrong
     std::string failedIn;  // where the failed allocation was asked for
 };
 
-// Runs |c| in a child process with allocation |n| failing.
-Attempt attempt(const Case& c, unsigned long n) {
-    constexpr size_t kShared = 4096;
-    void* shared =
-            mmap(nullptr, kShared, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) abort();
-    memset(shared, 0, kShared);
-    char* failedIn = static_cast<char*>(shared);
-    char* report = failedIn + 1024;  // a flag, then the problem
-
-    fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        // Opening or removing anything directly in these directories is a fault.
-        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        for (const std::string& dir : {kElsewhere, std::string("/")}) {
-            inotify_add_watch(watch, dir.c_str(), IN_OPEN | IN_DELETE | IN_MODIFY);
-        }
-        const size_t descriptors = openDescriptors();
-        failing_allocator::arm(n, failedIn, 1024);
+// Runs |c| with allocation |n| failing.
+AllocationAttempt attempt(const Case& c, unsigned long n) {
+    const Attempt a = attemptInChild([&c, n](char* shared) {
+        // A flag, then where the failed allocation was asked for: written in the call, so
+        // that a child that crashed tells it too.
+        failing_allocator::arm(n, shared + 1, 1023);
         bool threw = false;
         try {
             c.call();
         } catch (...) {
             threw = true;
         }
-        const bool failed = failing_allocator::disarm();
-        std::string problem = threw ? "an exception escaped" : c.check();
-        char events[4096];
-        if (read(watch, events, sizeof(events)) > 0) problem += " touched a file outside";
-        if (openDescriptors() != descriptors) problem += " left a descriptor open";
-        if (readFile(kElsewhere + kName) != kDecoy ||
-            readFile(std::string("/") + kName) != kDecoy) {
-            problem += " changed a file outside";
-        }
-        if (__lsan_do_recoverable_leak_check != nullptr && __lsan_do_recoverable_leak_check()) {
-            problem += " leaked (see the report above)";
-        }
-        report[0] = failed ? '1' : '0';
-        strncpy(report + 1, problem.c_str(), kShared - 1024 - 2);
-        fflush(nullptr);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    Attempt a;
-    a.crashed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    a.failed = report[0] == '1';
-    a.problem = report + 1;
-    a.failedIn = failedIn;
-    munmap(shared, kShared);
-    return a;
+        shared[0] = failing_allocator::disarm() ? '1' : '0';
+        return threw ? std::string("an exception escaped") : c.check();
+    });
+    return {a.crashed, a.shared[0] == '1', a.problem, std::string(a.shared.data() + 1)};
 }
 
 class AllocationFailure : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(getenv("QUORVEL_DUMP_DIR_IS_SCRATCH")) << "run through tests/support/dump-sandbox.sh";
-        ASSERT_TRUE(mkdir(kElsewhere.c_str(), 0755) == 0 || errno == EEXIST);
-        ASSERT_EQ(0, chdir(kElsewhere.c_str()));
+        ASSERT_TRUE(getenv("QUORVEL_DUMP_DIR_IS_SCRATCH"))
+                << "run through tests/support/dump-sandbox.sh";
         plant();
     }
 };
@@ -308,7 +239,7 @@ TEST_F(AllocationFailure, EveryExportGivesItsResultOrItsFailureResult) {
         unsigned long n = 1;
         for (;; ++n) {
             plant();
-            const Attempt a = attempt(c, n);
+            const AllocationAttempt a = attempt(c, n);
             if (a.crashed) {
                 // Debian's libutils may crash inside String8 on a failed allocation of its
                 // own; anywhere else a crash is a fault.

@@ -1,0 +1,36 @@
+#define LOG_TAG "Quorvel"
+
+#include <errno.h>
+#include <log/log.h>
+#include <unistd.h>
+
+#include "dump/DumpService.h"
+#include "dump/EntryPath.h"
+#include "dump/FileName.h"
+
+namespace android {
+namespace dump {
+
+void deleteEntry(const Directory& dir, const char* fileName) {
+    static constexpr char kName[] = "delAudioHalDumpFile";
+    if (!acceptFileName(kName, fileName)) return;
+    // A "/" of its own between the directory's path, which ends in "/", and the name: two
+    // slashes, as the tool's logs have always shown, and as one to the file system.
+    const EntryPath filePath(dir, "/", fileName);
+    if (!filePath) return;
+
+    // As remove() does it: a file, or else an empty directory.
+    int error = 0;
+    if (unlink(filePath.c_str()) != 0) {
+        error = errno;
+        if (error == EISDIR) error = rmdir(filePath.c_str()) == 0 ? 0 : errno;
+    }
+    if (error != 0) {
+        ALOGW("%s(), Remove file %s fail (errno = %d)\n", kName, filePath.c_str(), error);
+    } else {
+        ALOGD("%s(), Remove file %s\n", kName, filePath.c_str());
+    }
+}
+
+}  // namespace dump
+}  // namespace android

@@ -1,0 +1,41 @@
+// A directory's entries, read once and sorted, with their status on demand.
+
+#pragma once
+
+#include <dirent.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include <memory>
+
+#include "dump/GrowableArray.h"
+
+namespace android {
+namespace dump {
+
+// The names of a directory's entries but "." and "..", in byte order, whatever the locale's
+// collation. The directory is opened once, for the scan and for every status after it, so
+// that a caller with a single descriptor free is served too. The names are held as one block
+// of zero-terminated names and their offsets: a scan costs two growing allocations however
+// many entries it finds.
+class DirectoryScan {
+  public:
+    // Reads the directory at |path| to its end. False when it cannot be opened or read, or
+    // memory runs out.
+    bool scan(const char* path);
+
+    size_t size() const { return mOffsets.size(); }
+    const char* operator[](size_t i) const { return mNames.data() + mOffsets.data()[i]; }
+
+    // The size of the entry |name| as stat() reports it, following a symbolic link: stat()'s
+    // result, 0 or -1 with errno set.
+    int sizeOf(const char* name, int64_t* size) const;
+
+  private:
+    std::unique_ptr<DIR, int (*)(DIR*)> mDir{nullptr, closedir};
+    GrowableArray<char> mNames;
+    GrowableArray<size_t> mOffsets;
+};
+
+}  // namespace dump
+}  // namespace android

@@ -1,0 +1,76 @@
+// 64-bit file offsets, sizes and times on 32-bit ABIs too: a dump may be larger than 2 GiB,
+// and dated after January 2038.
+#define _FILE_OFFSET_BITS 64
+#define _TIME_BITS 64
+
+#include "dump/EntryFile.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <limits>
+#include <utility>
+
+namespace android {
+namespace dump {
+
+EntryFile::~EntryFile() {
+    if (mFd >= 0) ::close(mFd);
+}
+
+bool EntryFile::open(const char* path) {
+    // Without blocking, so that a FIFO without a writer reads as empty instead of stalling
+    // the caller; never as the caller's controlling terminal, which a terminal would become
+    // for a session leader that has none (a daemon), to kill it when it hangs up; and
+    // without leaking the descriptor into a child process that another thread starts.
+    mFd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return mFd >= 0;
+}
+
+bool EntryFile::seek(unsigned long offset, unsigned long readSize) {
+    // Offsets of 2^63 and above are negative as a file offset; no file reaches them.
+    if (static_cast<uint64_t>(offset) > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
+        return false;
+    }
+    mNext = static_cast<int64_t>(offset);
+    struct stat status;
+    mRegular = fstat(mFd, &status) == 0 && S_ISREG(status.st_mode);
+    if (mRegular) {
+        // Sized by what the file holds from the offset on, so that a large read size on a
+        // small file costs nothing (in 64 bits on every ABI: a file may hold more than an
+        // unsigned long counts). Any offset of a regular file can be sought to: pread()
+        // reads there without a seek.
+        const uint64_t size = status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
+        const uint64_t left = offset < size ? size - offset : 0;
+        mRangeSize = left < readSize ? static_cast<unsigned long>(left) : readSize;
+        return true;
+    }
+    // Anything else tells by the seek whether it can be positioned at all.
+    mRangeSize = readSize;
+    const auto position = static_cast<off_t>(offset);
+    return lseek(mFd, position, SEEK_SET) == position;
+}
+
+EntryFile::Filled EntryFile::fill(unsigned char* block, unsigned long size) {
+    unsigned long count = 0;
+    while (count < size) {
+        const ssize_t n = mRegular ? pread(mFd, block + count, size - count, mNext)
+                                   : read(mFd, block + count, size - count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {count, errno};
+        if (n == 0) break;  // the end of the entry
+        count += static_cast<unsigned long>(n);
+        // No wrap: a regular file's range ends inside it.
+        if (mRegular) mNext += n;
+    }
+    return {count, 0};
+}
+
+bool EntryFile::close() {
+    return ::close(std::exchange(mFd, -1)) == 0;
+}
+
+}  // namespace dump
+}  // namespace android

@@ -1,0 +1,119 @@
+#include "ChildAttempt.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "support/DumpTestFiles.h"
+
+// LeakSanitizer's check on demand, present under AddressSanitizer only.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+
+namespace android {
+
+const std::string kElsewhere = "/data/elsewhere/";
+
+namespace {
+
+const std::string kDecoy = "a file outside the dump directory";
+std::string gDecoyName;
+
+std::string readFile(const std::string& path) {
+    std::string content;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) return "(missing)";
+    for (int c; (c = fgetc(file)) != EOF;) content += static_cast<char>(c);
+    fclose(file);
+    return content;
+}
+
+size_t openDescriptors() {
+    size_t count = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dir != nullptr && readdir(dir) != nullptr) ++count;
+    if (dir != nullptr) closedir(dir);
+    return count;
+}
+
+}  // namespace
+
+bool plantDecoys(const std::string& name) {
+    if (mkdir(kElsewhere.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (chdir(kElsewhere.c_str()) != 0) return false;
+    gDecoyName = name;
+    for (const std::string& path : {kElsewhere + name, "/" + name}) {
+        FILE* file = fopen(path.c_str(), "wb");
+        if (file == nullptr) return false;
+        const bool written = fwrite(kDecoy.data(), 1, kDecoy.size(), file) == kDecoy.size();
+        if (fclose(file) != 0 || !written) return false;
+    }
+    return true;
+}
+
+Attempt attemptInChild(const std::function<std::string(char* shared)>& call, size_t sharedSize) {
+    // The problem's text, then the caller's bytes.
+    constexpr size_t kProblemSize = 4096;
+    const size_t size = kProblemSize + sharedSize;
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) abort();
+    memset(memory, 0, size);
+    char* problemText = static_cast<char*>(memory);
+    char* shared = problemText + kProblemSize;
+
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        // A call that hangs fails as one that crashed, not the whole run.
+        alarm(120);
+        // Creating or removing anything in these directories is a fault, and so is
+        // opening a decoy. (Other entries there are the system's, which something outside
+        // the test may open meanwhile.)
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        std::map<int, std::string> watched;
+        for (const std::string& dir : {kElsewhere, std::string("/")}) {
+            watched[inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_DELETE | IN_MOVE)] = dir;
+            watched[inotify_add_watch(watch, (dir + gDecoyName).c_str(),
+                                      IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF |
+                                              IN_MOVE_SELF)] = dir + gDecoyName;
+        }
+        const size_t descriptors = openDescriptors();
+        std::string problem = call(shared);
+        alignas(inotify_event) char events[4096];
+        const ssize_t length = read(watch, events, sizeof(events));
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            problem += " touched " + watched[event->wd] + (event->len != 0 ? event->name : "");
+            at += sizeof(inotify_event) + event->len;
+        }
+        if (openDescriptors() != descriptors) problem += " left a descriptor open";
+        if (readFile(kElsewhere + gDecoyName) != kDecoy || readFile("/" + gDecoyName) != kDecoy) {
+            problem += " changed a file outside";
+        }
+        if (__lsan_do_recoverable_leak_check != nullptr && __lsan_do_recoverable_leak_check()) {
+            problem += " leaked (see the report above)";
+        }
+        strncpy(problemText, problem.c_str(), kProblemSize - 1);
+        fflush(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Attempt a;
+    a.crashed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    a.problem = problemText;
+    a.shared.assign(shared, shared + sharedSize);
+    munmap(memory, size);
+    return a;
+}
+
+}  // namespace android

@@ -1,0 +1,353 @@
+// Every export of the dump-file service with each of its file-system calls failing in turn,
+// in each of the ways that the call typically fails: the first such call, then the second,
+// and so on until the export completes without meeting the failure. Each time the export
+// gives the result and the log lines documented for that failure, crashes not, keeps every
+// descriptor that it opens closed on exec, leaks no descriptor or memory, and opens, changes
+// or removes nothing but what it was asked to (ChildAttempt.h). The codec's exports make no
+// file-system call.
+//
+// Runs in tests/support/dump-sandbox.sh, like the other tests of the exports.
+
+#include <quorvel_vendor.h>
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ChildAttempt.h"
+#include "FailingFileSystem.h"
+#include "support/DumpTestFiles.h"
+#include "support/LogCapture.h"
+
+namespace android {
+namespace {
+
+using failing_file_system::Call;
+using failing_file_system::Fault;
+using failing_file_system::Report;
+using Kind = Fault::Kind;
+
+// The ways each call typically fails. A short read and an interrupted one must not change
+// the result; the end of the file before its size says is a file that shrank.
+const Fault kFaults[] = {
+        {Call::kOpen, Kind::kError, EACCES},
+        {Call::kOpen, Kind::kError, EMFILE},
+        {Call::kOpen, Kind::kError, ENOMEM},
+        {Call::kFstat, Kind::kError, EIO},
+        {Call::kFstat, Kind::kError, ENOMEM},
+        {Call::kFstatAt, Kind::kError, ENOENT},
+        {Call::kFstatAt, Kind::kError, EACCES},
+        {Call::kFstatAt, Kind::kError, EOVERFLOW},
+        {Call::kGetdents, Kind::kError, EIO},
+        {Call::kGetdents, Kind::kError, ENOENT},
+        {Call::kLseek, Kind::kError, EINVAL},
+        {Call::kLseek, Kind::kError, ESPIPE},
+        {Call::kPread, Kind::kError, EIO},
+        {Call::kPread, Kind::kError, EINTR},
+        {Call::kPread, Kind::kShort, 0},
+        {Call::kPread, Kind::kEnd, 0},
+        {Call::kRead, Kind::kError, EIO},
+        {Call::kRead, Kind::kError, EINTR},
+        {Call::kRead, Kind::kError, EAGAIN},
+        {Call::kRead, Kind::kShort, 0},
+        {Call::kRead, Kind::kEnd, 0},
+        {Call::kClose, Kind::kError, EIO},
+        {Call::kClose, Kind::kError, EINTR},
+        {Call::kUnlink, Kind::kError, EACCES},
+        {Call::kUnlink, Kind::kError, EBUSY},
+        {Call::kUnlink, Kind::kError, EROFS},
+        {Call::kRmdir, Kind::kError, EACCES},
+        {Call::kRmdir, Kind::kError, EBUSY},
+        {Call::kRmdir, Kind::kError, ENOTEMPTY},
+};
+
+std::string describe(const Fault& fault) {
+    std::string text = failing_file_system::nameOf(fault.call);
+    switch (fault.kind) {
+        case Kind::kError:
+            return text + " " + strerrorname_np(fault.error);
+        case Kind::kShort:
+            return text + " short";
+        case Kind::kEnd:
+            return text + " at the end";
+    }
+    return text;
+}
+
+constexpr char kName[] = "dump.bin";
+constexpr char kEmptyDir[] = "emptydir";
+
+// More than one read takes, and not a whole number of groups.
+const std::string& dumpContent() {
+    static const std::string content = [] {
+        std::string bytes((2 << 20) + 1, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>((i * 131 + i / 251) % 256);
+        }
+        return bytes;
+    }();
+    return content;
+}
+
+// The dump directory's entries, as far as an attempt may have removed them, and the decoys.
+void plant() {
+    if (!exists(kDumpDir + kName)) writeFile(kDumpDir + kName, dumpContent());
+    writeFile(kDumpDir + "other.pcm", "other");
+    symlink("gone", (kDumpDir + "0dangling").c_str());  // a stat error, and its log line
+    symlink("/dev/zero", (kDumpDir + "zero").c_str());  // read as a stream
+    mkdir((kDumpDir + kEmptyDir).c_str(), 0755);
+    ASSERT_TRUE(plantDecoys(kName));
+}
+
+const std::string kRead = "readAudioHalDumpFileContent";
+const std::string kNothingRead[] = {
+        "D/Quorvel: " + kRead + "(), fread Error!!! input size(0)",
+        "W/Quorvel: " + kRead + "(), Encode Error!!! input size(0), encSize(0)"};
+
+std::string statErrorLine(const std::string& name) {
+    return "E/Quorvel: getAudioHalDumpFileList(), stat() error!, retStat = -1, filePath = " +
+           kDumpDir + name + ", fileName = " + name;
+}
+
+std::string linesText(const Lines& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += "\n    " + line;
+    return text;
+}
+
+// What is wrong with |text| and |lines|, against what was expected.
+std::string compare(const std::string& expectedText, const std::string& text,
+                    const Lines& expectedLines, const Lines& lines) {
+    std::string problem;
+    if (text != expectedText) {
+        problem += " a text of " + std::to_string(text.size()) + " characters, not " +
+                   std::to_string(expectedText.size());
+    }
+    if (lines != expectedLines) {
+        problem += " logged" + linesText(lines) + "\n  not" + linesText(expectedLines);
+    }
+    return problem;
+}
+
+// One export's call, armed, and the check of what it gave, disarmed, against what the fault
+// that the report tells of must give. |check| returns what is wrong, or the empty text.
+struct Case {
+    std::string name;
+    std::function<void()> call;
+    std::function<std::string(const Fault&, const Report&)> check;
+    std::string removes = "";  // the one entry that the call may remove
+};
+
+Case listingCase() {
+    // Each entry's size, but the dangling link's, whose stat fails.
+    std::map<std::string, std::string> sizes;
+    for (const char* name : {kName, "other.pcm", "zero", kEmptyDir}) {
+        sizes[name] = sizeOf(kDumpDir + name);
+    }
+    auto list = std::make_shared<std::optional<String8>>();
+    return {"getAudioHalDumpFileList", [list] { list->emplace(getAudioHalDumpFileList()); },
+            [list, sizes](const Fault& fault, const Report& report) {
+                const std::string text = asString(**list);
+                list->reset();
+                std::set<std::string> failed = {"0dangling"};
+                std::string expected;
+                if (report.hit && (fault.call == Call::kOpen || fault.call == Call::kGetdents)) {
+                    failed.clear();  // nothing listed, and no entry looked at
+                } else {
+                    if (report.hit && fault.call == Call::kFstatAt) failed.insert(report.path);
+                    for (const auto& [name, size] : sizes) {
+                        if (failed.count(name) != 0) continue;
+                        expected += (expected.empty() ? "" : ",") + name + "," + size;
+                    }
+                }
+                Lines lines;
+                for (const std::string& name : failed) lines.push_back(statErrorLine(name));
+                return compare(expected, text, lines, takeLogLines());
+            }};
+}
+
+// A read from offset 0 of |readSize| bytes, of which the entry holds |content|.
+Case readCase(const char* name, unsigned long readSize, const std::string& content) {
+    struct Out {
+        unsigned long result = 0;
+        unsigned char* data = nullptr;
+    };
+    auto out = std::make_shared<Out>();
+    const std::string filePath = kDumpDir + name;
+    const std::string whole = encoded(content);
+    return {kRead + "(" + name + ")",
+            [out, name, readSize] {
+                out->result = readAudioHalDumpFileContent(const_cast<char*>(name), &out->data, 0,
+                                                          readSize);
+            },
+            [out, content, whole, filePath](const Fault& fault, const Report& report) {
+                const std::string text = out->data ? reinterpret_cast<char*>(out->data) : "";
+                const bool consistent =
+                        out->result == text.size() && (out->data == nullptr) == (out->result == 0);
+                base64_cleanup(reinterpret_cast<char*>(out->data));
+
+                // What the fault leaves of the read: all of it, none, or the bytes before it.
+                std::string expected = whole;
+                Lines lines;
+                if (!report.hit) {
+                } else if (fault.call == Call::kOpen) {
+                    expected.clear();
+                    lines = {"W/Quorvel: " + kRead + "(), fopen fail (file = " + filePath +
+                             ", fp = " + nullPointerText() + ")\n"};
+                } else if (fault.call == Call::kLseek) {
+                    expected.clear();
+                    lines = {"W/Quorvel: " + kRead + "(), fseek Error!!!"};
+                } else if (fault.call == Call::kClose) {
+                    lines = {"E/Quorvel: " + kRead + "(), fclose file (" + filePath + ") error"};
+                } else if ((fault.call == Call::kRead || fault.call == Call::kPread) &&
+                           fault.kind != Kind::kShort && fault.error != EINTR) {
+                    expected = encoded(content.substr(0, report.delivered));
+                    if (fault.kind == Kind::kError) {
+                        lines.push_back(
+                                "W/Quorvel: " + kRead + "(), fread fail (file = " + filePath +
+                                ", errno = " + std::to_string(fault.error) + "), input size(" +
+                                std::to_string(report.delivered) + ")\n");
+                    }
+                    if (report.delivered == 0) {
+                        lines.insert(lines.end(), std::begin(kNothingRead), std::end(kNothingRead));
+                    }
+                }
+                std::string problem = compare(expected, text, lines, takeLogLines());
+                if (!consistent) problem += " a result that is not the text's length";
+                return problem;
+            }};
+}
+
+Case deleteCase(const char* name) {
+    auto result = std::make_shared<int>(0);
+    const std::string filePath = kDumpDir + "/" + name;
+    return {std::string("delAudioHalDumpFile(") + name + ")",
+            [result, name] { *result = delAudioHalDumpFile(name); },
+            [result, name, filePath](const Fault& fault, const Report& report) {
+                const bool failed =
+                        report.hit && (fault.call == Call::kUnlink || fault.call == Call::kRmdir);
+                const Lines lines = {
+                        failed ? "W/Quorvel: delAudioHalDumpFile(), Remove file " + filePath +
+                                         " fail (errno = " + std::to_string(fault.error) + ")\n"
+                               : "D/Quorvel: delAudioHalDumpFile(), Remove file " + filePath +
+                                         "\n"};
+                std::string problem = compare("", "", lines, takeLogLines());
+                if (*result != 1) problem += " result " + std::to_string(*result);
+                if (exists(kDumpDir + name) != failed) {
+                    problem += failed ? " removed it all the same" : " left it";
+                }
+                return problem;
+            },
+            name};
+}
+
+// What the dump directory holds but |removed|: nothing else may go.
+std::string untouchedBut(const std::string& removed) {
+    std::string problem;
+    for (const char* name : {kName, "other.pcm", "0dangling", "zero", kEmptyDir}) {
+        if (name != removed && !exists(kDumpDir + name)) problem += std::string(" removed ") + name;
+    }
+    return problem;
+}
+
+class FileSystemFailure : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(getenv("QUORVEL_DUMP_DIR_IS_SCRATCH"))
+                << "run through tests/support/dump-sandbox.sh";
+        plant();
+    }
+};
+
+TEST_F(FileSystemFailure, EveryDumpExportGivesTheResultAndLinesOfEachFailure) {
+    const std::vector<Case> cases = {
+            listingCase(),
+            readCase(kName, dumpContent().size() + 100, dumpContent()),
+            readCase("zero", (1 << 20) + 1, std::string((1 << 20) + 1, '\0')),
+            deleteCase(kName),
+            deleteCase(kEmptyDir),
+    };
+    // Runs |c| with the |n|th call of |fault.call| failing, or with none when |n| is 0.
+    const auto attempt = [](const Case& c, const Fault& fault, unsigned long n, Report* report) {
+        plant();
+        const Attempt a = attemptInChild(
+                [&](char* shared) {
+                    takeLogLines();
+                    failing_file_system::arm(fault, n);
+                    c.call();
+                    Report made;
+                    failing_file_system::disarm(&made);
+                    std::string problem = c.check(fault, made);
+                    if (made.descriptorWithoutCloexec) {
+                        problem += " opened a descriptor without close-on-exec";
+                    }
+                    problem += untouchedBut(c.removes);
+                    memcpy(shared, &made, sizeof(made));
+                    return problem;
+                },
+                sizeof(Report));
+        memcpy(report, a.shared.data(), sizeof(*report));
+        const std::string label =
+                c.name + ", " +
+                (n == 0 ? "nothing failing" : describe(fault) + " at call " + std::to_string(n));
+        EXPECT_FALSE(a.crashed) << label << ": crashed or hung";
+        EXPECT_EQ("", a.problem) << label;
+        EXPECT_EQ(n != 0, a.crashed || report->hit) << label << ": the call never came";
+    };
+
+    std::vector<bool> met(std::size(kFaults), false);
+    std::vector<bool> made(failing_file_system::kCalls, false);
+    for (const Case& c : cases) {
+        // The calls that the export makes when nothing fails: until the chosen one, an
+        // attempt makes the same, so these are all there are to fail.
+        Report clean;
+        attempt(c, kFaults[0], 0, &clean);
+        std::string line = c.name + ", calls failed:";
+        for (int call = 0; call < failing_file_system::kCalls; ++call) {
+            if (clean.calls[call] == 0) continue;
+            made[call] = true;
+            unsigned long failures = 0;
+            for (size_t row = 0; row < std::size(kFaults); ++row) {
+                if (static_cast<int>(kFaults[row].call) != call) continue;
+                met[row] = true;
+                for (unsigned long n = 1; n <= clean.calls[call]; ++n, ++failures) {
+                    Report report;
+                    attempt(c, kFaults[row], n, &report);
+                }
+            }
+            line += (line.back() == ':' ? " " : ", ") +
+                    std::string(failing_file_system::nameOf(static_cast<Call>(call))) + " " +
+                    std::to_string(failures);
+        }
+        printf("%s\n", line.c_str());
+    }
+    // Every row reached the library, on this ABI's names of the calls; and every call that
+    // the library makes has rows.
+    for (size_t row = 0; row < std::size(kFaults); ++row) {
+        EXPECT_TRUE(met[row]) << describe(kFaults[row]) << ": no export met it";
+    }
+    for (int call = 0; call < failing_file_system::kCalls; ++call) {
+        const bool hasRows =
+                std::any_of(std::begin(kFaults), std::end(kFaults),
+                            [call](const Fault& f) { return static_cast<int>(f.call) == call; });
+        EXPECT_TRUE(hasRows || !made[call]) << failing_file_system::nameOf(static_cast<Call>(call))
+                                            << ": the library calls it, and no row fails it";
+    }
+}
+
+}  // namespace
+}  // namespace android
