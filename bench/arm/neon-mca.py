@@ -64,7 +64,10 @@ usage: bench/arm/neon-mca.py [--arch aarch64|arm|both] [--cpus a,b,...]
 """
 
 import argparse
+import concurrent.futures
 import functools
+import math
+import os
 import pathlib
 import re
 import subprocess
@@ -274,6 +277,15 @@ def data_advance(lines, kind, target):
     return moved.pop() if moved else 0
 
 
+# llvm-mca runs one process per model at a time: a 64 KiB call's trace takes it seconds.
+POOL = concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1))
+
+
+def mca_row(code, cpus, iterations, target):
+    """llvm-mca's total cycles for |code| on each of |cpus|."""
+    return list(POOL.map(lambda cpu: mca_cycles(code, cpu, iterations, target), cpus))
+
+
 def mca_cycles(code, cpu, iterations, target):
     out = run(["llvm-mca-19", f"-mtriple={target.triple}", f"-mcpu={cpu}",
                f"-iterations={iterations}", "-"], input=code)
@@ -298,8 +310,8 @@ def inner_loop_row(function, body, memory, cpus, work, target, label):
     moved, loop = max(candidates, key=lambda c: c[0])
     code = "\n".join(instructions(loop, target)) + "\n"
     (work / f"{label}-loop.s").write_text(code)
-    row = [mca_cycles(code, cpu, ITERATIONS, target) / ITERATIONS * STEP / moved
-           for cpu in cpus]
+    row = [cycles / ITERATIONS * STEP / moved
+           for cycles in mca_row(code, cpus, ITERATIONS, target)]
     row.append(f"{moved} B/iteration, {len(instructions(loop, target)) - 1} instructions")
     return row
 
@@ -327,8 +339,8 @@ def tried_loop_figures(source_dir, flags, cpus, work, target):
     """A row for each encoding loop of NeonEncodeLoops.cpp, in the file's order."""
     source = HERE / "NeonEncodeLoops.cpp"
     funcs = compile_to_asm(source, source_dir, flags, work, target)
-    order = re.findall(r"^size_t (\w+)\(const unsigned char\* in, size_t groups, char\* out\)",
-                       source.read_text(), re.MULTILINE)
+    # The file's table of loops names them in order.
+    order = re.findall(r'\{"(\w+)", \1\}', source.read_text())
     rows = {}
     for name in order:
         mangled = [n for n in funcs if re.search(rf"\d+loops\d+{name}E", n)]
@@ -433,7 +445,7 @@ def whole_call_figures(binary, cpus, work, target):
             code = "".join(text[pc] + ("\n1:\n" if "1f" in text[pc] else "\n")
                            for pc in trace)
             (work / f"{direction}-{kernel}-trace.s").write_text(code)
-            row = [mca_cycles(code, cpu, 1, target) / steps for cpu in cpus]
+            row = [cycles / steps for cycles in mca_row(code, cpus, 1, target)]
             row.append(f"{len(trace)} instructions executed")
             rows[f"{direction}, 64 KiB call, {kernel}"] = row
     return rows
@@ -461,7 +473,8 @@ def reference_rows(cpus):
     return {
         "public NEON64 encoder (reference)": public + ["clang-19 -O2, llvm-mca-19"],
         f"target: encoder at or below {TARGET_RATIO} of it": [
-            None if figure is None else figure * TARGET_RATIO for figure in public] + [""],
+            None if figure is None else math.floor(figure * TARGET_RATIO * 10 + 1e-9) / 10
+            for figure in public] + ["to a tenth, rounded down"],
     }
 
 

@@ -58,10 +58,11 @@ struct EncodePosition {
 // every build: the compiler would otherwise schedule them for one core (the one that -mcpu
 // names, or a generic one), and the in-order cores (Cortex-A55, A510) issue an instruction
 // only once its operands are ready and the instructions before it are written back. So the
-// steps' loads come first, the steps and the groups interleave to fill each other's waits,
-// and the stores come last. The registers: v28-v31 the alphabet; v25, v26 and v27 the masks
-// 0x3c, 0x30 and 0x3f; the steps' bytes in v0-v2, v4-v6 and v16-v18, their values and then
-// characters in v20-v23, v8-v11, v12-v15 and v20-v23 again.
+// steps' loads come early, the steps and the groups interleave to fill each other's waits,
+// and the stores come late; bench/arm/neon-encoder-order.py costs the order on the device's
+// cores and searches for others. The registers: v28-v31 the alphabet; v25, v26 and v27 the
+// masks 0x3c, 0x30 and 0x3f; the steps' bytes in v0-v2, v4-v6, v16-v18 and v0-v2 again,
+// their values and then characters in v20-v23, v8-v11, v12-v15 and v20-v23 again.
 EncodePosition encodeIterations(const unsigned char* in, const unsigned char* const end,
                                 unsigned char* out) {
     const auto* characters = reinterpret_cast<const unsigned char*>(kAlphabet);
@@ -77,32 +78,32 @@ EncodePosition encodeIterations(const unsigned char* in, const unsigned char* co
         // 2 = (byte 1 << 2 & 0x3c) + byte 2 >> 6, 3 = byte 2 & 0x3f; each looked up in the
         // alphabet. A group's two 12-bit halves each index a pair of characters.
         asm volatile(
-                "add x8, %[in], #48\n"            // step 1: where its bytes are
-                "ld3 {v0.16b-v2.16b}, [%[in]]\n"  // step 0: load 48 bytes, de-interleaved
-                "add x10, %[in], #96\n"           // step 2: where its bytes are
-                "ld3 {v4.16b-v6.16b}, [x8]\n"     // step 1: load 48 bytes, de-interleaved
-                "add x12, %[in], #144\n"          // step 3: where its bytes are
-                "shl v22.16b, v1.16b, #2\n"       // step 0: values 2
-                "ld3 {v16.16b-v18.16b}, [x10]\n"  // step 2: load 48 bytes, de-interleaved
-                "add x13, %[out], #192\n"         // step 3: where its characters go
-                "ldur x4, [x12, #46]\n"           // groups 0-1: load the 8 bytes that end with them
-                "shl v10.16b, v5.16b, #2\n"       // step 1: values 2
-                "and v11.16b, v6.16b, v27.16b\n"  // step 1: values 3
-                "ldur x21, [x12, #58]\n"          // groups 4-5: load the 8 bytes that end with them
-                "ldur x15, [x12, #52]\n"          // groups 2-3: load the 8 bytes that end with them
-                "rev x4, x4\n"                    // groups 0-1: first byte on top
-                "shl v9.16b, v4.16b, #4\n"        // step 1: values 1
-                "ushr v12.16b, v16.16b, #2\n"     // step 2: values 0
+                "add x8, %[in], #48\n"                       // step 1: its bytes
+                "ld3 {v0.16b-v2.16b}, [%[in]]\n"             // step 0: load, de-interleaved
+                "add x10, %[in], #96\n"                      // step 2: its bytes
+                "ld3 {v4.16b-v6.16b}, [x8]\n"                // step 1: load, de-interleaved
+                "add x12, %[in], #144\n"                     // step 3: its bytes
+                "shl v22.16b, v1.16b, #2\n"                  // step 0: values 2
+                "ld3 {v16.16b-v18.16b}, [x10]\n"             // step 2: load, de-interleaved
+                "add x13, %[out], #192\n"                    // step 3: its characters
+                "ldur x4, [x12, #46]\n"                      // groups 0-1: load (2 bytes early)
+                "shl v10.16b, v5.16b, #2\n"                  // step 1: values 2
+                "and v11.16b, v6.16b, v27.16b\n"             // step 1: values 3
+                "ldur x21, [x12, #58]\n"                     // groups 4-5: load (2 bytes early)
+                "ldur x15, [x12, #52]\n"                     // groups 2-3: load (2 bytes early)
+                "rev x4, x4\n"                               // groups 0-1: first byte on top
+                "shl v9.16b, v4.16b, #4\n"                   // step 1: values 1
+                "ushr v12.16b, v16.16b, #2\n"                // step 2: values 0
                 "and v22.16b, v22.16b, v25.16b\n"            // step 0: values 2
                 "and v10.16b, v10.16b, v25.16b\n"            // step 1: values 2
                 "and v23.16b, v2.16b, v27.16b\n"             // step 0: values 3
                 "rev x15, x15\n"                             // groups 2-3: first byte on top
-                "add x9, %[out], #64\n"                      // step 1: where its characters go
+                "add x9, %[out], #64\n"                      // step 1: its characters
                 "shl v21.16b, v0.16b, #4\n"                  // step 0: values 1
                 "and v9.16b, v9.16b, v26.16b\n"              // step 1: values 1
                 "shl v14.16b, v17.16b, #2\n"                 // step 2: values 2
                 "and v21.16b, v21.16b, v26.16b\n"            // step 0: values 1
-                "add x11, %[out], #128\n"                    // step 2: where its characters go
+                "add x11, %[out], #128\n"                    // step 2: its characters
                 "rev x21, x21\n"                             // groups 4-5: first byte on top
                 "and v15.16b, v18.16b, v27.16b\n"            // step 2: values 3
                 "ushr v8.16b, v4.16b, #2\n"                  // step 1: values 0
@@ -119,7 +120,7 @@ EncodePosition encodeIterations(const unsigned char* in, const unsigned char* co
                 "tbl v21.16b, {v28.16b-v31.16b}, v21.16b\n"  // step 0: characters 1
                 "tbl v22.16b, {v28.16b-v31.16b}, v22.16b\n"  // step 0: characters 2
                 "tbl v8.16b, {v28.16b-v31.16b}, v8.16b\n"    // step 1: characters 0
-                "ld3 {v0.16b-v2.16b}, [x12]\n"  // step 3: load 48 bytes, de-interleaved
+                "ld3 {v0.16b-v2.16b}, [x12]\n"               // step 3: load, de-interleaved
                 "tbl v23.16b, {v28.16b-v31.16b}, v23.16b\n"  // step 0: characters 3
                 "tbl v20.16b, {v28.16b-v31.16b}, v20.16b\n"  // step 0: characters 0
                 "usra v10.16b, v6.16b, #6\n"                 // step 1: values 2
@@ -128,17 +129,17 @@ EncodePosition encodeIterations(const unsigned char* in, const unsigned char* co
                 "tbl v11.16b, {v28.16b-v31.16b}, v11.16b\n"  // step 1: characters 3
                 "ldrh w6, [%[pairs], x6, lsl #1]\n"          // group 0: characters 2-3
                 "and w20, w15, #0xfff\n"                     // group 3: bits of characters 2-3
-                "st4 {v20.16b-v23.16b}, [%[out]]\n"    // step 0: store 64 characters, interleaved
-                "usra v14.16b, v18.16b, #6\n"          // step 2: values 2
-                "shl v22.16b, v1.16b, #2\n"            // step 3: values 2
-                "and v13.16b, v13.16b, v26.16b\n"      // step 2: values 1
-                "shl v21.16b, v0.16b, #4\n"            // step 3: values 1
-                "and v22.16b, v22.16b, v25.16b\n"      // step 3: values 2
-                "and v23.16b, v2.16b, v27.16b\n"       // step 3: values 3
-                "ldrh w5, [%[pairs], x5, lsl #1]\n"    // group 0: characters 0-1
-                "usra v9.16b, v5.16b, #4\n"            // step 1: values 1
-                "ldrh w20, [%[pairs], x20, lsl #1]\n"  // group 3: characters 2-3
-                "usra v13.16b, v17.16b, #4\n"          // step 2: values 1
+                "st4 {v20.16b-v23.16b}, [%[out]]\n"          // step 0: store, interleaved
+                "usra v14.16b, v18.16b, #6\n"                // step 2: values 2
+                "shl v22.16b, v1.16b, #2\n"                  // step 3: values 2
+                "and v13.16b, v13.16b, v26.16b\n"            // step 2: values 1
+                "shl v21.16b, v0.16b, #4\n"                  // step 3: values 1
+                "and v22.16b, v22.16b, v25.16b\n"            // step 3: values 2
+                "and v23.16b, v2.16b, v27.16b\n"             // step 3: values 3
+                "ldrh w5, [%[pairs], x5, lsl #1]\n"          // group 0: characters 0-1
+                "usra v9.16b, v5.16b, #4\n"                  // step 1: values 1
+                "ldrh w20, [%[pairs], x20, lsl #1]\n"        // group 3: characters 2-3
+                "usra v13.16b, v17.16b, #4\n"                // step 2: values 1
                 "tbl v10.16b, {v28.16b-v31.16b}, v10.16b\n"  // step 1: characters 2
                 "and v21.16b, v21.16b, v26.16b\n"            // step 3: values 1
                 "usra v22.16b, v2.16b, #6\n"                 // step 3: values 2
@@ -152,7 +153,7 @@ EncodePosition encodeIterations(const unsigned char* in, const unsigned char* co
                 "usra v21.16b, v1.16b, #4\n"                 // step 3: values 1
                 "tbl v14.16b, {v28.16b-v31.16b}, v14.16b\n"  // step 2: characters 2
                 "tbl v22.16b, {v28.16b-v31.16b}, v22.16b\n"  // step 3: characters 2
-                "st4 {v8.16b-v11.16b}, [x9]\n"  // step 1: store 64 characters, interleaved
+                "st4 {v8.16b-v11.16b}, [x9]\n"               // step 1: store, interleaved
                 "tbl v13.16b, {v28.16b-v31.16b}, v13.16b\n"  // step 2: characters 1
                 "ldrh w22, [%[pairs], x22, lsl #1]\n"        // group 4: characters 0-1
                 "orr w7, w7, w14, lsl #16\n"                 // group 1: its 4 characters
@@ -161,7 +162,7 @@ EncodePosition encodeIterations(const unsigned char* in, const unsigned char* co
                 "ldrh w4, [%[pairs], x4, lsl #1]\n"          // group 4: characters 2-3
                 "add %[in], %[in], #210\n"                   // the next iteration's bytes
                 "ushr v20.16b, v0.16b, #2\n"                 // step 3: values 0
-                "stp w5, w7, [x13, #64]\n"                   // groups 0-1: store their 8 characters
+                "stp w5, w7, [x13, #64]\n"                   // groups 0-1: store 8 characters
                 "ubfx w5, w21, #12, #12\n"                   // group 5: bits of characters 0-1
                 "ldrh w19, [%[pairs], x19, lsl #1]\n"        // group 3: characters 0-1
                 "add %[out], %[out], #280\n"                 // the next iteration's characters
@@ -171,15 +172,15 @@ EncodePosition encodeIterations(const unsigned char* in, const unsigned char* co
                 "orr w22, w22, w4, lsl #16\n"                // group 4: its 4 characters
                 "tbl v20.16b, {v28.16b-v31.16b}, v20.16b\n"  // step 3: characters 0
                 "tbl v21.16b, {v28.16b-v31.16b}, v21.16b\n"  // step 3: characters 1
-                "st4 {v12.16b-v15.16b}, [x11]\n"     // step 2: store 64 characters, interleaved
-                "ldrh w6, [%[pairs], x6, lsl #1]\n"  // group 5: characters 2-3
-                "orr w19, w19, w20, lsl #16\n"       // group 3: its 4 characters
-                "ldrh w5, [%[pairs], x5, lsl #1]\n"  // group 5: characters 0-1
-                "orr w16, w16, w17, lsl #16\n"       // group 2: its 4 characters
-                "st4 {v20.16b-v23.16b}, [x13]\n"     // step 3: store 64 characters, interleaved
-                "orr w5, w5, w6, lsl #16\n"          // group 5: its 4 characters
-                "stp w16, w19, [x13, #72]\n"         // groups 2-3: store their 8 characters
-                "stp w22, w5, [x13, #80]\n"          // groups 4-5: store their 8 characters
+                "st4 {v12.16b-v15.16b}, [x11]\n"             // step 2: store, interleaved
+                "ldrh w6, [%[pairs], x6, lsl #1]\n"          // group 5: characters 2-3
+                "orr w19, w19, w20, lsl #16\n"               // group 3: its 4 characters
+                "ldrh w5, [%[pairs], x5, lsl #1]\n"          // group 5: characters 0-1
+                "orr w16, w16, w17, lsl #16\n"               // group 2: its 4 characters
+                "st4 {v20.16b-v23.16b}, [x13]\n"             // step 3: store, interleaved
+                "orr w5, w5, w6, lsl #16\n"                  // group 5: its 4 characters
+                "stp w16, w19, [x13, #72]\n"                 // groups 2-3: store 8 characters
+                "stp w22, w5, [x13, #80]\n"                  // groups 4-5: store 8 characters
                 : [in] "+r"(in), [out] "+r"(out)
                 : [pairs] "r"(scalar::kCharPairs.data()), "w"(alphabet0), "w"(alphabet1),
                   "w"(alphabet2), "w"(alphabet3), "w"(sixBitsAt2), "w"(twoBitsAt4), "w"(sixBits)
@@ -228,7 +229,8 @@ inline uint8x16x3_t bytesOf(const uint8x16x4_t& chars, const DecodeTables& table
     return neon::bytesOfValues(values);
 }
 
-// |Steps| steps of 64 characters into 48 bytes each.
+// |Steps| steps of 64 characters into 48 bytes each, all loads first: an in-order core then
+// waits for the later loads while it works on the earlier steps.
 template <int Steps>
 inline void decodeSteps(const unsigned char* in, unsigned char* out, const DecodeTables& tables) {
     uint8x16x4_t chars[Steps];
