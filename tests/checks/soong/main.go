@@ -1,7 +1,7 @@
 // Command soong-check runs the real Soong's cc rules over Android.bp, as a device tree would,
 // and fails unless the file is accepted, builds the same sources as CMake, installs where a
-// vendor library and its tests belong, and compiles the library with the flags that
-// cmake/soong-device-flags.txt lists. It does it for an arm64+arm and an x86_64+x86 device,
+// vendor library and its tests, benchmark and fuzzers belong, for every architecture, and
+// compiles the library with the flags that cmake/soong-device-flags.txt lists. It does it for an arm64+arm and an x86_64+x86 device,
 // with stub modules standing in for the rest of the platform, and then proves on broken
 // copies of the file that each of these faults is caught.
 //
