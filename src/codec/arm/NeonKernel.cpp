@@ -11,6 +11,17 @@
 
 #include <arm_neon.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_NEON_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_NEON_ASAN 1
+#endif
+#endif
+#if defined(QUORVEL_NEON_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "codec/Alphabet.h"
 #include "codec/ScalarLoops.h"
 #include "codec/arm/NeonGroups.h"
@@ -41,6 +52,29 @@ inline void encodeStep(const unsigned char* in, unsigned char* out, const uint8x
 // The main loop's iteration: four steps, then six groups on the general-purpose registers,
 // 210 bytes into 280 characters.
 constexpr size_t kIterationBytes = 4 * 48 + 6 * 3;
+constexpr size_t kIterationChars = kIterationBytes / 3 * 4;
+
+// AddressSanitizer checks the accesses that the compiler makes, not those of an assembly
+// block: under it, each iteration's bytes and characters are checked as a C++ loop's loads
+// and stores would be. Elsewhere this is nothing.
+inline void checkIterationAccesses(const unsigned char* in, unsigned char* out) {
+#if defined(QUORVEL_NEON_ASAN)
+    const struct {
+        const void* begin;
+        size_t size;
+        bool isWrite;
+    } accesses[] = {{in, kIterationBytes, false}, {out, kIterationChars, true}};
+    for (const auto& access : accesses) {
+        if (void* bad = __asan_region_is_poisoned(const_cast<void*>(access.begin), access.size)) {
+            __asan_report_error(__builtin_return_address(0), __builtin_frame_address(0),
+                                __builtin_frame_address(0), bad, access.isWrite, access.size);
+        }
+    }
+#else
+    (void)in;
+    (void)out;
+#endif
+}
 
 struct EncodePosition {
     const unsigned char* in;
@@ -74,6 +108,7 @@ EncodePosition encodeIterations(const unsigned char* in, const unsigned char* co
     register const uint8x16_t twoBitsAt4 asm("v26") = vdupq_n_u8(0x30);
     register const uint8x16_t sixBits asm("v27") = vdupq_n_u8(0x3f);
     while (in != end) {
+        checkIterationAccesses(in, out);
         // A step's values: 0 = byte 0 >> 2, 1 = (byte 0 << 4 & 0x30) + byte 1 >> 4,
         // 2 = (byte 1 << 2 & 0x3c) + byte 2 >> 6, 3 = byte 2 & 0x3f; each looked up in the
         // alphabet. A group's two 12-bit halves each index a pair of characters.
