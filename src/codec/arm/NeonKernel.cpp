@@ -52,18 +52,19 @@ inline void encodeStep(const unsigned char* in, unsigned char* out, const uint8x
 // The main loop's iteration: four steps, then six groups on the general-purpose registers,
 // 210 bytes into 280 characters.
 constexpr size_t kIterationBytes = 4 * 48 + 6 * 3;
-constexpr size_t kIterationChars = kIterationBytes / 3 * 4;
 
 // AddressSanitizer checks the accesses that the compiler makes, not those of an assembly
-// block: under it, each iteration's bytes and characters are checked as a C++ loop's loads
-// and stores would be. Elsewhere this is nothing.
-inline void checkIterationAccesses(const unsigned char* in, unsigned char* out) {
+// block: under it, the bytes and the characters of the iterations from |in| to |end| are
+// checked, as a C++ loop's loads and stores would be. Elsewhere this is nothing.
+inline void checkIterationAccesses(const unsigned char* in, const unsigned char* end,
+                                   unsigned char* out) {
 #if defined(QUORVEL_NEON_ASAN)
+    const size_t bytes = static_cast<size_t>(end - in);
     const struct {
         const void* begin;
         size_t size;
         bool isWrite;
-    } accesses[] = {{in, kIterationBytes, false}, {out, kIterationChars, true}};
+    } accesses[] = {{in, bytes, false}, {out, bytes / 3 * 4, true}};
     for (const auto& access : accesses) {
         if (void* bad = __asan_region_is_poisoned(const_cast<void*>(access.begin), access.size)) {
             __asan_report_error(__builtin_return_address(0), __builtin_frame_address(0),
@@ -72,6 +73,7 @@ inline void checkIterationAccesses(const unsigned char* in, unsigned char* out) 
     }
 #else
     (void)in;
+    (void)end;
     (void)out;
 #endif
 }
@@ -99,6 +101,9 @@ struct EncodePosition {
 // their values and then characters in v20-v23, v8-v11, v12-v15 and v20-v23 again.
 EncodePosition encodeIterations(const unsigned char* in, const unsigned char* const end,
                                 unsigned char* out) {
+    checkIterationAccesses(in, end, out);
+    // The constants in the registers that the assembly names. Nothing from here to the end of
+    // the loop may call a function, which could change them.
     const auto* characters = reinterpret_cast<const unsigned char*>(kAlphabet);
     register const uint8x16_t alphabet0 asm("v28") = vld1q_u8(characters);
     register const uint8x16_t alphabet1 asm("v29") = vld1q_u8(characters + 16);
@@ -108,7 +113,6 @@ EncodePosition encodeIterations(const unsigned char* in, const unsigned char* co
     register const uint8x16_t twoBitsAt4 asm("v26") = vdupq_n_u8(0x30);
     register const uint8x16_t sixBits asm("v27") = vdupq_n_u8(0x3f);
     while (in != end) {
-        checkIterationAccesses(in, out);
         // A step's values: 0 = byte 0 >> 2, 1 = (byte 0 << 4 & 0x30) + byte 1 >> 4,
         // 2 = (byte 1 << 2 & 0x3c) + byte 2 >> 6, 3 = byte 2 & 0x3f; each looked up in the
         // alphabet. A group's two 12-bit halves each index a pair of characters.
