@@ -1,17 +1,21 @@
-// The codec's throughput in bytes of binary data per second, beside memcpy (the limit) and
-// two peers, OpenSSL's EVP_EncodeBlock/EVP_DecodeBlock and libb64, at 6 B to 16 MiB.
-// Every kernel runs forced in turn ("encode/avx2"), and the exports run with their own
-// dispatch ("encode/export"). bench/codec/report.py turns the JSON output into a table and a plot.
+// The codec's throughput in bytes of binary data per second, beside memcpy (the limit) and,
+// where the build defines QUORVEL_BENCH_PEERS (the host's CMake build does), two peers,
+// OpenSSL's EVP_EncodeBlock/EVP_DecodeBlock and libb64, at 6 B to 16 MiB. Every kernel runs
+// forced in turn ("encode/avx2"), and the exports run with their own dispatch
+// ("encode/export"). bench/codec/report.py turns the JSON output into a table and a plot.
 
 #include <quorvel_vendor.h>
 
 #include <benchmark/benchmark.h>
+
+#if defined(QUORVEL_BENCH_PEERS)
 #include <openssl/evp.h>
 
 extern "C" {
 #include <b64/cdecode.h>
 #include <b64/cencode.h>
 }
+#endif
 
 #include <string.h>
 
@@ -162,6 +166,7 @@ int main(int argc, char** argv) {
                 benchmark::DoNotOptimize(android::Base64_Decode(
                         d.text.data(), d.scratchBytes.data(), d.text.size()));
             });
+#if defined(QUORVEL_BENCH_PEERS)
     registerPair(
             "openssl",
             [](Data& d) {
@@ -194,6 +199,7 @@ int main(int argc, char** argv) {
                         d.text.data(), static_cast<int>(d.text.size()),
                         reinterpret_cast<char*>(d.scratchBytes.data()), &state));
             });
+#endif
     for (const android::base64::Kernel* kernel : android::base64::supportedKernels()) {
         registerPair(
                 kernel->name,

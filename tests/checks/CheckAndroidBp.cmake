@@ -1,7 +1,9 @@
 # Builds Android.bp for real with mini-soong against Debian's libutils and liblog, and checks
 # what only a real link shows: exactly the library's exports, liblog and libutils imported.
-# It also checks bpfmt's format. Whether Soong accepts the file, and its sources, flags and
-# install paths, are the Soong check's (tests/checks/soong/), which does not link.
+# It also checks bpfmt's format. mini-soong builds the libraries only: it skips the tests and
+# the benchmark, and warns that it does not know cc_fuzz. Whether Soong accepts the file, and
+# every module's sources, flags and install paths, are the Soong check's (tests/checks/soong/),
+# which does not link.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DNM=nm -DREADELF=readelf
 #         -DEXPECTED=... -DIMPORTED=... -DEXPORTS_CHECK=CheckExports.cmake -P CheckAndroidBp.cmake
 function(run)
@@ -31,8 +33,14 @@ if(NOT bp MATCHES "cpp_std: \"([^\"]+)\"")
     message(FATAL_ERROR "Android.bp names no cpp_std")
 endif()
 set(cpp_std ${CMAKE_MATCH_1})
+# mini-soong finds Debian's libraries of the platform for the shared_libs that a module names itself,
+# not for those that its defaults name: add their directory to its linker flags.
+run(dpkg-architecture -qDEB_HOST_MULTIARCH)
+string(STRIP "${output}" multiarch)
 file(READ ${WORK_DIR}/Makefile makefile)
 string(REPLACE "-std=c++11" "-std=${cpp_std}" makefile "${makefile}")
+string(REGEX REPLACE "\nLDFLAGS \\+= " "\nLDFLAGS += -L/usr/lib/${multiarch}/android "
+       makefile "${makefile}")
 file(WRITE ${WORK_DIR}/Makefile "${makefile}")
 # mini-soong drops -Werror from cflags; keep warnings fatal here as in every other build.
 run(make build "CPPFLAGS=-isystem /usr/include/android -Werror")

@@ -8,18 +8,9 @@
 // gives 0 for an index past them, and a vtbx of the last 32 on the index less 32, which keeps
 // that result for an index outside them.
 //
-// bench/arm/neon-mca.py measures these loops on the Cortex-A57 model, the only one of an ARMv8-A
-// core that llvm-mca has for 32-bit ARM. What shaped them:
-// - The structured loads and stores: plain loads with vtbl to spread the groups cost fewer
-//   micro-operations but run out of registers, and the spills cost more.
-// - Encoding by two 32-entry lookups per 8 values beats translating values by their range's
-//   offset (saturating subtract, compare, a 16-entry lookup, add).
-// - Encoding goes two steps an iteration, decoding one: its lookup tables take 10 of the 32
-//   D registers, and a second step spills.
-// - Decoding subtracts the tables' first codes on whole Q registers: a Q operation costs the
-//   model no more than a D one.
-// - Shift-and-insert joins the bits of the encoder's characters, an instruction less each;
-//   in the decoder it is slower than shift and OR.
+// The structured loads and stores spread and gather the groups: plain loads with vtbl would
+// need more registers than there are. docs/neon.md gives the loops' cost on the device's
+// cores and the other loops measured.
 
 #include "codec/KernelTable.h"
 
@@ -81,7 +72,8 @@ inline void encodeStep(const unsigned char* in, unsigned char* out, const Alphab
     vst4q_u8(out, charsOf(vld3q_u8(in), alphabet));
 }
 
-// Both loads first, so that the second one's latency hides behind the first step's work.
+// Two steps an iteration, both loads first, so that the second one's latency hides behind
+// the first step's work.
 inline void encodeTwoSteps(const unsigned char* in, unsigned char* out, const Alphabet& alphabet) {
     const uint8x16x3_t first = vld3q_u8(in), second = vld3q_u8(in + 48);
     vst4q_u8(out, charsOf(first, alphabet));
@@ -135,6 +127,8 @@ inline uint8x16x3_t bytesOf(const uint8x16x4_t& chars, const DecodeTables& table
     return neon::bytesOfValues(values);
 }
 
+// One step an iteration: the decoding tables take 10 of the 32 D registers, and the values of
+// a second step would not fit beside them.
 size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
     const unsigned char* const table = kDecodeTable.data();
     const DecodeTables tables = {table16At(table + kFirstSymbol),

@@ -1,7 +1,7 @@
 // Command soong-check runs the real Soong's cc rules over Android.bp, as a device tree would,
 // and fails unless the file is accepted, builds the same sources as CMake, installs where a
-// vendor library and its tests belong, and compiles the library with the flags that
-// cmake/soong-device-flags.txt lists. It does it for an arm64+arm and an x86_64+x86 device,
+// vendor library and its tests, benchmark and fuzzers belong, for every architecture, and
+// compiles the library with the flags that cmake/soong-device-flags.txt lists. It does it for an arm64+arm and an x86_64+x86 device,
 // with stub modules standing in for the rest of the platform, and then proves on broken
 // copies of the file that each of these faults is caught.
 //
@@ -254,8 +254,27 @@ func (r *soongRun) modules() []android.Module {
 	return modules
 }
 
-// checkInstalls fails on any file installed elsewhere than a vendor library's or a vendor
-// test's place, and on a library or test that does not install for every architecture.
+// installPath is where a vendor module of this type belongs on the device, as this Soong puts
+// it, or "" for a module that installs nothing (a static library).
+func installPath(moduleType, name string, target android.Target) string {
+	lib32 := target.Arch.ArchType.Multilib == "lib32"
+	suffix := map[bool]string{false: "64", true: ""}[lib32]
+	switch moduleType {
+	case "cc_library_shared", "cc_library":
+		return "/vendor/lib" + suffix + "/" + name + ".so"
+	case "cc_test":
+		return "/data/nativetest" + suffix + "/vendor/" + name + "/" + name
+	case "cc_benchmark":
+		return "/data/benchmarktest" + suffix + "/" + name + "/vendor/" + name
+	case "cc_fuzz":
+		return "/data/fuzz/" + target.Arch.ArchType.String() + "/" + name + "/vendor/" + name
+	}
+	return ""
+}
+
+// checkInstalls fails on any file installed elsewhere than a vendor library's, test's,
+// benchmark's or fuzzer's place, and on such a module that does not install for every
+// architecture.
 func (r *soongRun) checkInstalls(dev device) ([]string, []error) {
 	var errs []error
 	var lines []string
@@ -264,18 +283,9 @@ func (r *soongRun) checkInstalls(dev device) ([]string, []error) {
 	for _, module := range r.modules() {
 		name := module.Name()
 		multilib := module.Target().Arch.ArchType.Multilib
-		libDir, testDir := "/vendor/lib64", "/data/nativetest64/vendor"
-		if multilib == "lib32" {
-			libDir, testDir = "/vendor/lib", "/data/nativetest/vendor"
-		}
-		allowed := "" // static libraries install nothing
-		switch r.ctx.ModuleType(module) {
-		case "cc_library_shared", "cc_library":
+		allowed := installPath(r.ctx.ModuleType(module), name, module.Target())
+		if allowed != "" {
 			mustInstall[name] = true
-			allowed = libDir + "/" + name + ".so"
-		case "cc_test":
-			mustInstall[name] = true
-			allowed = testDir + "/" + name + "/" + name
 		}
 		for _, path := range module.FilesToInstall() {
 			devicePath := r.devicePath(path.String())

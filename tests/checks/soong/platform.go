@@ -9,8 +9,10 @@ import (
 )
 
 // What the platform tree provides to this library, as modules of the kinds a device tree has:
-// liblog is LLNDK, libutils is VNDK, the test libraries are available to vendor modules, and
-// libandroid_runtime is a system library that vendor modules must not use.
+// liblog is LLNDK, libutils is VNDK, the test and benchmark libraries are available to vendor
+// modules, and libandroid_runtime is a system library that vendor modules must not use. The
+// fuzzers need the toolchain's UBSan runtime for every architecture; cc's own stubs have only
+// the arm64 one.
 const platformDir = "platform-stubs"
 
 const platformBp = `
@@ -55,6 +57,30 @@ cc_library_static {
     name: "libgoogle-benchmark",
     vendor_available: true,
     host_supported: true,
+}
+
+cc_prebuilt_library_shared {
+    name: "libclang_rt.ubsan_standalone-arm-android",
+    vendor_available: true,
+    recovery_available: true,
+    system_shared_libs: [],
+    srcs: [""],
+}
+
+cc_prebuilt_library_shared {
+    name: "libclang_rt.ubsan_standalone-i686-android",
+    vendor_available: true,
+    recovery_available: true,
+    system_shared_libs: [],
+    srcs: [""],
+}
+
+cc_prebuilt_library_shared {
+    name: "libclang_rt.ubsan_standalone-x86_64-android",
+    vendor_available: true,
+    recovery_available: true,
+    system_shared_libs: [],
+    srcs: [""],
 }
 `
 
