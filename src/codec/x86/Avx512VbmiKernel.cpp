@@ -3,8 +3,10 @@
 // attribute, so the library still loads on any x86-64 CPU; the dispatch picks it only where
 // the CPU has AVX-512 F, BW, VL and VBMI and the operating system saves the registers.
 //
-// The tails are masked loads and stores, so every whole group is done here, none left to the
-// scalar loops; a masked-off byte is neither read nor written, and cannot fault.
+// Every whole group is done here, none left to the scalar loops: the groups after the last
+// whole step go in masked loads and stores, whose masked-off bytes are neither read nor
+// written and cannot fault. A store that crosses into the next page costs tens of cycles,
+// masked off there or not, so both directions store at multiples of 64 bytes where they can.
 
 #include "codec/KernelTable.h"
 
@@ -87,6 +89,24 @@ constexpr ByteTable kPackGroups = [] {
     return table;
 }();
 
+// Decoding: four steps' 192 bytes as three whole 64-byte stores, each from two steps' slots
+// (an index from 64 up picks from the second).
+struct JoinTables {
+    ByteTable store[3];
+};
+
+constexpr JoinTables kJoinSteps = [] {
+    JoinTables tables{};
+    for (unsigned store = 0; store < 3; ++store) {
+        for (unsigned i = 0; i < 64; ++i) {
+            const unsigned at = 64 * store + i, group = at / 3, byte = at % 3;
+            tables.store[store].bytes[i] =
+                    static_cast<unsigned char>(4 * (group - kGroups * store) + 2 - byte);
+        }
+    }
+    return tables;
+}();
+
 QUORVEL_AVX512_INLINE __m512i loadTable(const ByteTable& table) {
     return _mm512_load_si512(table.bytes);
 }
@@ -94,6 +114,22 @@ QUORVEL_AVX512_INLINE __m512i loadTable(const ByteTable& table) {
 // The first |n| bytes of a vector, n from 0 to 64.
 QUORVEL_AVX512_INLINE __mmask64 firstBytes(size_t n) {
     return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+}
+
+QUORVEL_AVX512_INLINE __m512i load(const void* in) {
+    return _mm512_loadu_si512(in);
+}
+
+QUORVEL_AVX512_INLINE __m512i loadFirst(size_t n, const void* in) {
+    return _mm512_maskz_loadu_epi8(firstBytes(n), in);
+}
+
+QUORVEL_AVX512_INLINE void store(void* out, __m512i v) {
+    _mm512_storeu_si512(out, v);
+}
+
+QUORVEL_AVX512_INLINE void storeFirst(size_t n, void* out, __m512i v) {
+    _mm512_mask_storeu_epi8(out, firstBytes(n), v);
 }
 
 struct Encoder {
@@ -110,10 +146,15 @@ struct Encoder {
         const __m512i fields = _mm512_multishift_epi64_epi8(shifts, groups);
         return _mm512_permutexvar_epi8(fields, alphabet);
     }
+
+    // Up to a step's groups, from a masked load into a masked store.
+    QUORVEL_AVX512_INLINE void few(const unsigned char* in, size_t groups, char* out) const {
+        storeFirst(4 * groups, out, (*this)(loadFirst(3 * groups, in)));
+    }
 };
 
 struct Decoder {
-    __m512i below64, from64, highBit, mergePairs, mergeQuads, pack;
+    __m512i below64, from64, highBit, mergePairs, mergeQuads, pack, joins[3];
 
     QUORVEL_AVX512_INLINE Decoder()
         : below64(loadTable(kValues.below64)),
@@ -121,63 +162,107 @@ struct Decoder {
           highBit(_mm512_set1_epi8(static_cast<char>(0x80))),
           mergePairs(_mm512_set1_epi32(static_cast<int>(x86::kMergePairs))),
           mergeQuads(_mm512_set1_epi32(static_cast<int>(x86::kMergeQuads))),
-          pack(loadTable(kPackGroups)) {}
+          pack(loadTable(kPackGroups)),
+          joins{loadTable(kJoinSteps.store[0]), loadTable(kJoinSteps.store[1]),
+                loadTable(kJoinSteps.store[2])} {}
+
+    // 64 characters into their 16 groups, each in the low 24 bits of a 32-bit slot.
+    QUORVEL_AVX512_INLINE __m512i groups(__m512i chars) const {
+        // The lookup takes the low 7 bits of each code; a code from 128 up is worth 0. Clang
+        // would turn the mask into a vector and an AND, two operations more; an empty asm
+        // keeps it a mask.
+        __mmask64 ascii = _mm512_testn_epi8_mask(chars, highBit);
+        __asm__("" : "+k"(ascii));
+        const __m512i values = _mm512_maskz_permutex2var_epi8(ascii, below64, chars, from64);
+        // Four 6-bit values into two 12-bit pairs, then into one 24-bit group per slot.
+        return _mm512_madd_epi16(_mm512_maddubs_epi16(values, mergePairs), mergeQuads);
+    }
 
     // 64 characters into their 48 bytes, at the bottom of the vector.
     QUORVEL_AVX512_INLINE __m512i operator()(__m512i chars) const {
-        // The lookup takes the low 7 bits of each code; a code from 128 up is worth 0.
-        const __mmask64 ascii = _mm512_testn_epi8_mask(chars, highBit);
-        const __m512i values = _mm512_maskz_permutex2var_epi8(ascii, below64, chars, from64);
-        // Four 6-bit values into two 12-bit pairs, then into one 24-bit group per slot.
-        const __m512i groups =
-                _mm512_madd_epi16(_mm512_maddubs_epi16(values, mergePairs), mergeQuads);
-        return _mm512_permutexvar_epi8(pack, groups);
+        return _mm512_permutexvar_epi8(pack, groups(chars));
+    }
+
+    // The |store|th 64 bytes of four steps' 192, from the groups of steps |store| and the next.
+    QUORVEL_AVX512_INLINE __m512i join(unsigned store, __m512i groups, __m512i next) const {
+        return _mm512_permutex2var_epi8(groups, joins[store], next);
+    }
+
+    // The groups of the step that starts |step| steps into the last |groups|, of which
+    // fewer than 64 remain, from a load masked to them; none past them are read.
+    QUORVEL_AVX512_INLINE __m512i groupsOfLast(const char* in, size_t groups, unsigned step) const {
+        const size_t first = kGroups * step;
+        if (groups <= first) return _mm512_setzero_si512();
+        const size_t count = groups - first < kGroups ? groups - first : kGroups;
+        return this->groups(loadFirst(4 * count, in + 4 * first));
     }
 };
-
-QUORVEL_AVX512_INLINE __m512i load(const void* in) {
-    return _mm512_loadu_si512(in);
-}
-
-QUORVEL_AVX512_INLINE void store(void* out, __m512i v) {
-    _mm512_storeu_si512(out, v);
-}
 
 QUORVEL_AVX512_TARGET size_t encodeAvx512Vbmi(const unsigned char* in, size_t groups, char* out) {
     const Encoder encode;
     size_t left = groups;
-    // A whole 64-byte load reads 16 bytes past its step's 48, which must exist.
+    // A store that crosses into the next page costs tens of cycles; stores at multiples of 64
+    // bytes cross none. Where the characters can be aligned so, the first groups go on their
+    // own.
+    const size_t misalignment = reinterpret_cast<uintptr_t>(out) % 64;
+    const size_t leading = misalignment % 4 == 0 ? (64 - misalignment) % 64 / 4 : 0;
+    if (leading > 0 && left >= leading + kGroups) {
+        encode.few(in, leading, out);
+        in += 3 * leading;
+        out += 4 * leading;
+        left -= leading;
+    }
+    // A whole 64-byte load reads 16 bytes past its step's 48, which must exist: 6 groups more.
     for (; left >= 2 * kGroups + 6; left -= 2 * kGroups, in += 96, out += 128) {
         const __m512i first = encode(load(in)), second = encode(load(in + 48));
         store(out, first);
         store(out + 64, second);
     }
     for (; left >= kGroups; left -= kGroups, in += 48, out += 64) {
-        store(out, encode(_mm512_maskz_loadu_epi8(firstBytes(48), in)));
+        store(out, encode(loadFirst(48, in)));
     }
-    if (left > 0) {
-        const __m512i chars = encode(_mm512_maskz_loadu_epi8(firstBytes(3 * left), in));
-        _mm512_mask_storeu_epi8(out, firstBytes(4 * left), chars);
-    }
+    if (left > 0) encode.few(in, left, out);
     return groups;
+}
+
+// Fewer than 64 groups, as four steps whose loads and stores are masked to them; the stores
+// start at multiples of 64 bytes from |out|.
+QUORVEL_AVX512_INLINE void decodeLast(const Decoder& decode, const char* in, size_t groups,
+                                      unsigned char* out) {
+    const __m512i g0 = decode.groupsOfLast(in, groups, 0), g1 = decode.groupsOfLast(in, groups, 1);
+    const __m512i g2 = decode.groupsOfLast(in, groups, 2), g3 = decode.groupsOfLast(in, groups, 3);
+    const size_t bytes = 3 * groups;
+    storeFirst(bytes, out, decode.join(0, g0, g1));
+    if (bytes > 64) storeFirst(bytes - 64, out + 64, decode.join(1, g1, g2));
+    if (bytes > 128) storeFirst(bytes - 128, out + 128, decode.join(2, g2, g3));
 }
 
 QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, size_t groups, unsigned char* out) {
     const Decoder decode;
     size_t left = groups;
-    // A whole 64-byte store writes 16 bytes past its step's 48, which the room must hold.
-    for (; left >= 2 * kGroups + 6; left -= 2 * kGroups, in += 128, out += 96) {
-        const __m512i first = decode(load(in)), second = decode(load(in + 64));
-        store(out, first);
-        store(out + 48, second);
+    // A store that crosses into the next page costs tens of cycles; four steps' bytes fill
+    // three cache lines, stored whole. Where the room allows, the first groups go a step at
+    // a time until the bytes reach a multiple of 64 (3 * 43 is 1 modulo 64).
+    const size_t leading = (64 - reinterpret_cast<uintptr_t>(out) % 64) % 64 * 43 % 64;
+    if (left >= leading + 64) {
+        // Each whole store writes 16 bytes past its step's 48, within the next step's.
+        for (size_t steps = leading / kGroups; steps > 0; --steps, in += 64, out += 48) {
+            store(out, decode(load(in)));
+        }
+        const size_t rest = leading % kGroups;
+        if (rest > 0) storeFirst(3 * rest, out, decode(loadFirst(4 * rest, in)));
+        in += 4 * rest;
+        out += 3 * rest;
+        left -= leading;
     }
-    for (; left >= kGroups; left -= kGroups, in += 64, out += 48) {
-        _mm512_mask_storeu_epi8(out, firstBytes(48), decode(load(in)));
+    for (; left >= 64; left -= 64, in += 256, out += 192) {
+        const __m512i g0 = decode.groups(load(in)), g1 = decode.groups(load(in + 64));
+        const __m512i g2 = decode.groups(load(in + 128)), g3 = decode.groups(load(in + 192));
+        store(out, decode.join(0, g0, g1));
+        store(out + 64, decode.join(1, g1, g2));
+        store(out + 128, decode.join(2, g2, g3));
     }
-    if (left > 0) {
-        const __m512i bytes = decode(_mm512_maskz_loadu_epi8(firstBytes(4 * left), in));
-        _mm512_mask_storeu_epi8(out, firstBytes(3 * left), bytes);
-    }
+    if (left > 0) decodeLast(decode, in, left, out);
     return groups;
 }
 
