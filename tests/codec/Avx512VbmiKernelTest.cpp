@@ -1,9 +1,9 @@
 // The AVX-512 VBMI kernel on its own: where it aligns its stores and how it finishes depend on
 // the output's address modulo 64 and on the number of groups modulo 64, so it runs at every
-// output address modulo 64 and at every group count past its aligning steps, two of its
-// 64-group blocks and any rest, against the scalar kernel. The input is a heap buffer of exactly
-// its size, so that AddressSanitizer sees a read past it; guard bytes on both sides of the output
-// show a write outside it.
+// output address modulo 64 and at every group count up to past the point where decoding
+// starts to align (256 groups) by any rest, against the scalar kernel. The input is a heap
+// buffer of exactly its size, so that AddressSanitizer sees a read past it; guard bytes on
+// both sides of the output show a write outside it.
 
 #include <gtest/gtest.h>
 #include <stdint.h>
@@ -19,7 +19,7 @@ namespace android {
 namespace base64 {
 namespace {
 
-constexpr size_t kMostGroups = 63 + 2 * 64 + 63;  // the aligning steps, two blocks, any rest
+constexpr size_t kMostGroups = 256 + 64;
 constexpr unsigned char kGuard = 0xa5;
 
 const Kernel* kernelOrNull() {

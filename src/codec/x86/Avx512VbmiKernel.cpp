@@ -4,9 +4,11 @@
 // the CPU has AVX-512 F, BW, VL and VBMI and the operating system saves the registers.
 //
 // Every whole group is done here, none left to the scalar loops: the groups after the last
-// whole step go in masked loads and stores, whose masked-off bytes are neither read nor
+// whole step are that step over again, shifted to end where the buffers end, and fewer groups
+// than a step go in a masked load and store, whose masked-off bytes are neither read nor
 // written and cannot fault. A store that crosses into the next page costs tens of cycles,
-// masked off there or not, so both directions store at multiples of 64 bytes where they can.
+// masked off there or not, so the bulk is stored at multiples of 64 bytes where the buffers
+// are long enough to pay for the steps that align it.
 
 #include "codec/KernelTable.h"
 
@@ -38,6 +40,9 @@ namespace base64 {
 namespace {
 
 constexpr size_t kGroups = 16;  // a step: 48 bytes, 64 characters
+
+// Decoding aligns its stores from this many groups on (see decodeAvx512Vbmi).
+constexpr size_t kDecodeAlignedFrom = 256;
 
 struct alignas(64) ByteTable {
     unsigned char bytes[64];
@@ -132,6 +137,13 @@ QUORVEL_AVX512_INLINE void storeFirst(size_t n, void* out, __m512i v) {
     _mm512_mask_storeu_epi8(out, firstBytes(n), v);
 }
 
+// The bottom 48 bytes, as a 32-byte and a 16-byte store: no byte past them is written, and
+// they cross into the next page less often than a 64-byte store.
+QUORVEL_AVX512_INLINE void storeFirst48(unsigned char* out, __m512i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_castsi512_si256(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm512_extracti32x4_epi32(v, 2));
+}
+
 struct Encoder {
     __m512i spread, shifts, alphabet;
 
@@ -187,26 +199,22 @@ struct Decoder {
     QUORVEL_AVX512_INLINE __m512i join(unsigned store, __m512i groups, __m512i next) const {
         return _mm512_permutex2var_epi8(groups, joins[store], next);
     }
-
-    // The groups of the step that starts |step| steps into the last |groups|, of which
-    // fewer than 64 remain, from a load masked to them; none past them are read.
-    QUORVEL_AVX512_INLINE __m512i groupsOfLast(const char* in, size_t groups, unsigned step) const {
-        const size_t first = kGroups * step;
-        if (groups <= first) return _mm512_setzero_si512();
-        const size_t count = groups - first < kGroups ? groups - first : kGroups;
-        return this->groups(loadFirst(4 * count, in + 4 * first));
-    }
 };
 
 QUORVEL_AVX512_TARGET size_t encodeAvx512Vbmi(const unsigned char* in, size_t groups, char* out) {
     const Encoder encode;
+    if (groups < kGroups) {
+        encode.few(in, groups, out);
+        return groups;
+    }
+    const unsigned char* const end = in + 3 * groups;
+    char* const outEnd = out + 4 * groups;
     size_t left = groups;
-    // A store that crosses into the next page costs tens of cycles; stores at multiples of 64
-    // bytes cross none. Where the characters can be aligned so, the first groups go on their
-    // own.
+    // Where the characters can be stored at multiples of 64 bytes, the first groups, up to
+    // 15, go in one masked step to get there.
     const size_t misalignment = reinterpret_cast<uintptr_t>(out) % 64;
     const size_t leading = misalignment % 4 == 0 ? (64 - misalignment) % 64 / 4 : 0;
-    if (leading > 0 && left >= leading + kGroups) {
+    if (leading > 0 && left >= leading + 64) {
         encode.few(in, leading, out);
         in += 3 * leading;
         out += 4 * leading;
@@ -221,31 +229,27 @@ QUORVEL_AVX512_TARGET size_t encodeAvx512Vbmi(const unsigned char* in, size_t gr
     for (; left >= kGroups; left -= kGroups, in += 48, out += 64) {
         store(out, encode(loadFirst(48, in)));
     }
-    if (left > 0) encode.few(in, left, out);
+    // The last groups, as a whole step that ends where the input and the characters end; it
+    // stores the characters before them over with the same ones.
+    if (left > 0) store(outEnd - 64, encode(loadFirst(48, end - 48)));
     return groups;
-}
-
-// Fewer than 64 groups, as four steps whose loads and stores are masked to them; the stores
-// start at multiples of 64 bytes from |out|.
-QUORVEL_AVX512_INLINE void decodeLast(const Decoder& decode, const char* in, size_t groups,
-                                      unsigned char* out) {
-    const __m512i g0 = decode.groupsOfLast(in, groups, 0), g1 = decode.groupsOfLast(in, groups, 1);
-    const __m512i g2 = decode.groupsOfLast(in, groups, 2), g3 = decode.groupsOfLast(in, groups, 3);
-    const size_t bytes = 3 * groups;
-    storeFirst(bytes, out, decode.join(0, g0, g1));
-    if (bytes > 64) storeFirst(bytes - 64, out + 64, decode.join(1, g1, g2));
-    if (bytes > 128) storeFirst(bytes - 128, out + 128, decode.join(2, g2, g3));
 }
 
 QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, size_t groups, unsigned char* out) {
     const Decoder decode;
+    if (groups < kGroups) {
+        storeFirst(3 * groups, out, decode(loadFirst(4 * groups, in)));
+        return groups;
+    }
+    const char* const end = in + 4 * groups;
+    unsigned char* const outEnd = out + 3 * groups;
     size_t left = groups;
-    // A store that crosses into the next page costs tens of cycles; four steps' bytes fill
-    // three cache lines, stored whole. Where the room allows, the first groups go a step at
-    // a time until the bytes reach a multiple of 64 (3 * 43 is 1 modulo 64).
+    // Four steps' bytes fill three cache lines, stored whole from two steps' groups each. To
+    // get there, the first groups, up to 63, go a step at a time until the bytes reach a
+    // multiple of 64 (3 * 43 is 1 modulo 64); that pays only from a few hundred groups on.
     const size_t leading = (64 - reinterpret_cast<uintptr_t>(out) % 64) % 64 * 43 % 64;
-    if (left >= leading + 64) {
-        // Each whole store writes 16 bytes past its step's 48, within the next step's.
+    if (left >= kDecodeAlignedFrom) {
+        // Each whole store writes 16 bytes past its step's 48, which the next step's cover.
         for (size_t steps = leading / kGroups; steps > 0; --steps, in += 64, out += 48) {
             store(out, decode(load(in)));
         }
@@ -254,15 +258,25 @@ QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, size_t groups, uns
         in += 4 * rest;
         out += 3 * rest;
         left -= leading;
+        for (; left >= 64; left -= 64, in += 256, out += 192) {
+            const __m512i g0 = decode.groups(load(in)), g1 = decode.groups(load(in + 64));
+            const __m512i g2 = decode.groups(load(in + 128)), g3 = decode.groups(load(in + 192));
+            store(out, decode.join(0, g0, g1));
+            store(out + 64, decode.join(1, g1, g2));
+            store(out + 128, decode.join(2, g2, g3));
+        }
     }
-    for (; left >= 64; left -= 64, in += 256, out += 192) {
-        const __m512i g0 = decode.groups(load(in)), g1 = decode.groups(load(in + 64));
-        const __m512i g2 = decode.groups(load(in + 128)), g3 = decode.groups(load(in + 192));
-        store(out, decode.join(0, g0, g1));
-        store(out + 64, decode.join(1, g1, g2));
-        store(out + 128, decode.join(2, g2, g3));
+    // A whole 64-byte store writes 16 bytes past its step's 48, which the room must hold: the
+    // bytes of 6 groups more (and the spare byte).
+    for (; left >= 2 * kGroups + 6; left -= 2 * kGroups, in += 128, out += 96) {
+        const __m512i first = decode(load(in)), second = decode(load(in + 64));
+        store(out, first);
+        store(out + 48, second);
     }
-    if (left > 0) decodeLast(decode, in, left, out);
+    for (; left >= kGroups; left -= kGroups, in += 64, out += 48)
+        storeFirst48(out, decode(load(in)));
+    // The last groups, as a whole step that ends where the text and the bytes end.
+    if (left > 0) storeFirst48(outEnd - 48, decode(load(end - 64)));
     return groups;
 }
 
