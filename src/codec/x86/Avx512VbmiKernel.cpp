@@ -7,8 +7,8 @@
 // whole step are that step over again, shifted to end where the buffers end, and fewer groups
 // than a step go in a masked load and store, whose masked-off bytes are neither read nor
 // written and cannot fault. A store that crosses into the next page costs tens of cycles,
-// masked off there or not, so the bulk is stored at multiples of 64 bytes where the buffers
-// are long enough to pay for the steps that align it.
+// masked off there or not, so where the output reaches into another page, the bulk is stored
+// at multiples of 64 bytes, which cross none.
 
 #include "codec/KernelTable.h"
 
@@ -40,9 +40,6 @@ namespace base64 {
 namespace {
 
 constexpr size_t kGroups = 16;  // a step: 48 bytes, 64 characters
-
-// Decoding aligns its stores from this many groups on (see decodeAvx512Vbmi).
-constexpr size_t kDecodeAlignedFrom = 256;
 
 struct alignas(64) ByteTable {
     unsigned char bytes[64];
@@ -119,6 +116,13 @@ QUORVEL_AVX512_INLINE __m512i loadTable(const ByteTable& table) {
 // The first |n| bytes of a vector, n from 0 to 64.
 QUORVEL_AVX512_INLINE __mmask64 firstBytes(size_t n) {
     return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+}
+
+// Whether the |size| bytes at |at| reach across a 4 KiB boundary: only then can a store among
+// them cross into the next page.
+QUORVEL_AVX512_INLINE bool spansPages(const void* at, size_t size) {
+    const auto first = reinterpret_cast<uintptr_t>(at);
+    return first / 4096 != (first + size - 1) / 4096;
 }
 
 QUORVEL_AVX512_INLINE __m512i load(const void* in) {
@@ -210,11 +214,11 @@ QUORVEL_AVX512_TARGET size_t encodeAvx512Vbmi(const unsigned char* in, size_t gr
     const unsigned char* const end = in + 3 * groups;
     char* const outEnd = out + 4 * groups;
     size_t left = groups;
-    // Where the characters can be stored at multiples of 64 bytes, the first groups, up to
-    // 15, go in one masked step to get there.
+    // Where the characters reach into another page and can be stored at multiples of 64
+    // bytes, the first groups, up to 15, go in one masked step to get there.
     const size_t misalignment = reinterpret_cast<uintptr_t>(out) % 64;
     const size_t leading = misalignment % 4 == 0 ? (64 - misalignment) % 64 / 4 : 0;
-    if (leading > 0 && left >= leading + 64) {
+    if (leading > 0 && left >= leading + 64 && spansPages(out, 4 * groups)) {
         encode.few(in, leading, out);
         in += 3 * leading;
         out += 4 * leading;
@@ -244,11 +248,12 @@ QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, size_t groups, uns
     const char* const end = in + 4 * groups;
     unsigned char* const outEnd = out + 3 * groups;
     size_t left = groups;
-    // Four steps' bytes fill three cache lines, stored whole from two steps' groups each. To
-    // get there, the first groups, up to 63, go a step at a time until the bytes reach a
-    // multiple of 64 (3 * 43 is 1 modulo 64); that pays only from a few hundred groups on.
+    // Where the bytes reach into another page, they are stored at multiples of 64 bytes: four
+    // steps' bytes fill three cache lines, stored whole from two steps' groups each. To get
+    // there, the first groups, up to 63, go a step at a time until the bytes reach a multiple
+    // of 64 (3 * 43 is 1 modulo 64).
     const size_t leading = (64 - reinterpret_cast<uintptr_t>(out) % 64) % 64 * 43 % 64;
-    if (left >= kDecodeAlignedFrom) {
+    if (left >= leading + 64 && spansPages(out, 3 * groups)) {
         // Each whole store writes 16 bytes past its step's 48, which the next step's cover.
         for (size_t steps = leading / kGroups; steps > 0; --steps, in += 64, out += 48) {
             store(out, decode(load(in)));
