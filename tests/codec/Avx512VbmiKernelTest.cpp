@@ -25,13 +25,21 @@ constexpr size_t kMostGroups = 63 + 64 + 64 + 63;
 constexpr size_t kPage = 4096;
 constexpr unsigned char kGuard = 0xa5;
 
-const Kernel* kernelOrNull() {
 #if defined(__x86_64__)
+const Kernel* kernelOrNull() {
     return avx512VbmiKernel();
-#else
-    return nullptr;
-#endif
 }
+constexpr char kSkipped[] =
+        "This CPU or operating system has no AVX-512 VBMI: the avx512vbmi kernel cannot run "
+        "here, and its own tests are skipped.";
+#else
+const Kernel* kernelOrNull() {
+    return nullptr;
+}
+constexpr char kSkipped[] =
+        "The avx512vbmi kernel is for x86-64 only and this build has none: its own tests are "
+        "skipped.";
+#endif
 
 // Room for an output placed |offset| bytes past a multiple of 64, either within a page or
 // across a page boundary, with guard bytes on both sides.
@@ -69,10 +77,6 @@ std::unique_ptr<unsigned char[]> randomBytes(size_t size, unsigned seed) {
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(random());
     return bytes;
 }
-
-constexpr char kSkipped[] =
-        "This CPU or operating system has no AVX-512 VBMI: the avx512vbmi kernel cannot run "
-        "here, and its own tests are skipped.";
 
 TEST(Avx512VbmiKernel, EncodesWhereverItsOutputLiesAsTheScalarKernelDoes) {
     const Kernel* kernel = kernelOrNull();
