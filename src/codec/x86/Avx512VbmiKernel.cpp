@@ -278,8 +278,9 @@ QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, size_t groups, uns
         store(out, first);
         store(out + 48, second);
     }
-    for (; left >= kGroups; left -= kGroups, in += 64, out += 48)
+    for (; left >= kGroups; left -= kGroups, in += 64, out += 48) {
         storeFirst48(out, decode(load(in)));
+    }
     // The last groups, as a whole step that ends where the text and the bytes end.
     if (left > 0) storeFirst48(outEnd - 48, decode(load(end - 64)));
     return groups;
