@@ -24,7 +24,7 @@ done
 out=build/codec-builds
 rm -rf "$out" && mkdir -p "$out"
 cpu=${CPU:-$(( $(nproc) - 1 ))}
-filter='^((encode|decode)/(export|openssl)/(6|512|65536|1048576)|small/.*)$'
+filter='^((encode|decode)/(export|openssl|avx512vbmi|avx2)/(6|512|65536|1048576)|small/.*)$'
 for round in $(seq "${ROUNDS:-5}"); do
     for build in "${builds[@]}"; do
         taskset -c "$cpu" "build/codec-$build/bench/codec_bench" --benchmark_filter="$filter" \

@@ -13,6 +13,7 @@ const Kernel* scalarIfSupported() {
 // Fastest first. Adding a kernel is one row here, where its architecture's rows stand.
 constexpr KernelRow kRows[] = {
 #if defined(__x86_64__)
+        {"avx512vbmi", avx512VbmiKernel},
         {"avx2", avx2Kernel},
         {"ssse3", ssse3Kernel},
 #elif defined(QUORVEL_HAS_NEON_KERNEL)

@@ -43,6 +43,7 @@ const Kernel& scalarKernel();
 // Each vector kernel of this architecture, or null where the CPU lacks what it needs. Each
 // source compiles on every architecture and holds code only for its own.
 #if defined(__x86_64__)
+const Kernel* avx512VbmiKernel();
 const Kernel* avx2Kernel();
 const Kernel* ssse3Kernel();
 #elif defined(QUORVEL_HAS_NEON_KERNEL)

@@ -219,6 +219,8 @@ TEST_P(Base64CodecBesideTheScalarKernel, DecodesEveryCharacterAtEveryPositionAsT
 const std::map<std::string, bool>& cpuRunsByRow() {
     static const std::map<std::string, bool> runs = {
 #if defined(__x86_64__)
+        {"avx512vbmi", __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vl")},
         {"avx2", __builtin_cpu_supports("avx2") != 0},
         {"ssse3", __builtin_cpu_supports("ssse3") != 0},
 #elif defined(__aarch64__)

@@ -1,0 +1,315 @@
+// The AVX-512 VBMI kernel: 48 bytes into 64 characters a step, and back, with byte
+// permutations that reach across the whole 64-byte register. Compiled on x86-64 with a target
+// attribute, so the library still loads on any x86-64 CPU; the dispatch picks it only where
+// the CPU has AVX-512 F, BW, VL and VBMI and the operating system saves the registers.
+//
+// Every whole group is done here, none left to the scalar loops: the groups after the last
+// whole step are that step over again, shifted to end where the buffers end, and fewer groups
+// than a step go in a masked load and store, whose masked-off bytes are neither read nor
+// written and cannot fault. A store that crosses into the next page costs tens of cycles,
+// masked off there or not, so where the output reaches into another page, the bulk is stored
+// at multiples of 64 bytes, which cross none.
+
+#include "codec/KernelTable.h"
+
+#if defined(__x86_64__)
+
+#include <cpuid.h>
+
+// GCC 12's AVX-512 intrinsics give their unused merge source a self-initialised value, which
+// -Wmaybe-uninitialized reports wherever they are inlined (GCC bug 105593, mended in 13).
+// The report points into the header, so muting it there leaves this file's own code checked.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#include <stdint.h>
+
+#include "codec/Alphabet.h"
+#include "codec/x86/Tables.h"
+
+#define QUORVEL_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+#define QUORVEL_AVX512_INLINE QUORVEL_AVX512_TARGET __attribute__((always_inline)) inline
+
+namespace android {
+namespace base64 {
+namespace {
+
+constexpr size_t kGroups = 16;  // a step: 48 bytes, 64 characters
+
+struct alignas(64) ByteTable {
+    unsigned char bytes[64];
+};
+
+// Encoding: the 48 bytes into sixteen 32-bit slots, one group in each, as its bytes 1, 0, 2,
+// 1: each of the four 6-bit fields then lies whole within 8 bits of the slot's 64-bit word.
+constexpr ByteTable kSpreadGroups = [] {
+    ByteTable table{};
+    for (unsigned group = 0; group < kGroups; ++group) {
+        const unsigned first = 3 * group;
+        table.bytes[4 * group + 0] = static_cast<unsigned char>(first + 1);
+        table.bytes[4 * group + 1] = static_cast<unsigned char>(first);
+        table.bytes[4 * group + 2] = static_cast<unsigned char>(first + 2);
+        table.bytes[4 * group + 3] = static_cast<unsigned char>(first + 1);
+    }
+    return table;
+}();
+
+// Encoding: where each character's field starts in its 64-bit word of two spread groups,
+// first character at the bottom: bits 10, 4, 22 and 16 of a slot, then 32 more for the
+// second slot. The top two bits that each byte takes along are ignored by the lookup.
+constexpr uint64_t kFieldShifts = 0x3036242a1016040a;
+
+// Decoding: the value of each code below 128, in two halves of 64; the pad and every other
+// code outside the alphabet are worth 0.
+struct DecodeHalves {
+    ByteTable below64, from64;
+};
+
+constexpr DecodeHalves kValues = [] {
+    DecodeHalves halves{};
+    for (unsigned code = 0; code < 64; ++code) {
+        halves.below64.bytes[code] = kDecodeTable[code];
+        halves.from64.bytes[code] = kDecodeTable[code + 64];
+    }
+    return halves;
+}();
+
+// Decoding: the three bytes of each 32-bit slot's 24-bit group, most significant first, to
+// the bottom 48 bytes; the top 16 take slot 0's bytes and are never stored.
+constexpr ByteTable kPackGroups = [] {
+    ByteTable table{};
+    for (unsigned group = 0; group < kGroups; ++group) {
+        for (unsigned byte = 0; byte < 3; ++byte) {
+            table.bytes[3 * group + byte] = static_cast<unsigned char>(4 * group + 2 - byte);
+        }
+    }
+    return table;
+}();
+
+// Decoding: four steps' 192 bytes as three whole 64-byte stores, each from two steps' slots
+// (an index from 64 up picks from the second).
+struct JoinTables {
+    ByteTable store[3];
+};
+
+constexpr JoinTables kJoinSteps = [] {
+    JoinTables tables{};
+    for (unsigned store = 0; store < 3; ++store) {
+        for (unsigned i = 0; i < 64; ++i) {
+            const unsigned at = 64 * store + i, group = at / 3, byte = at % 3;
+            tables.store[store].bytes[i] =
+                    static_cast<unsigned char>(4 * (group - kGroups * store) + 2 - byte);
+        }
+    }
+    return tables;
+}();
+
+QUORVEL_AVX512_INLINE __m512i loadTable(const ByteTable& table) {
+    return _mm512_load_si512(table.bytes);
+}
+
+// The first |n| bytes of a vector, n from 0 to 64.
+QUORVEL_AVX512_INLINE __mmask64 firstBytes(size_t n) {
+    return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+}
+
+// Whether the |size| bytes at |at| reach across a 4 KiB boundary: only then can a store among
+// them cross into the next page.
+QUORVEL_AVX512_INLINE bool spansPages(const void* at, size_t size) {
+    const auto first = reinterpret_cast<uintptr_t>(at);
+    return first / 4096 != (first + size - 1) / 4096;
+}
+
+QUORVEL_AVX512_INLINE __m512i load(const void* in) {
+    return _mm512_loadu_si512(in);
+}
+
+QUORVEL_AVX512_INLINE __m512i loadFirst(size_t n, const void* in) {
+    return _mm512_maskz_loadu_epi8(firstBytes(n), in);
+}
+
+QUORVEL_AVX512_INLINE void store(void* out, __m512i v) {
+    _mm512_storeu_si512(out, v);
+}
+
+QUORVEL_AVX512_INLINE void storeFirst(size_t n, void* out, __m512i v) {
+    _mm512_mask_storeu_epi8(out, firstBytes(n), v);
+}
+
+// The bottom 48 bytes, as a 32-byte and a 16-byte store: no byte past them is written, and
+// they cross into the next page less often than a 64-byte store.
+QUORVEL_AVX512_INLINE void storeFirst48(unsigned char* out, __m512i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_castsi512_si256(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm512_extracti32x4_epi32(v, 2));
+}
+
+struct Encoder {
+    __m512i spread, shifts, alphabet;
+
+    QUORVEL_AVX512_INLINE Encoder()
+        : spread(loadTable(kSpreadGroups)),
+          shifts(_mm512_set1_epi64(static_cast<long long>(kFieldShifts))),
+          alphabet(_mm512_loadu_si512(kAlphabet)) {}
+
+    // The 16 groups of the bottom 48 bytes into their 64 characters.
+    QUORVEL_AVX512_INLINE __m512i operator()(__m512i bytes) const {
+        const __m512i groups = _mm512_permutexvar_epi8(spread, bytes);
+        const __m512i fields = _mm512_multishift_epi64_epi8(shifts, groups);
+        return _mm512_permutexvar_epi8(fields, alphabet);
+    }
+
+    // Up to a step's groups, from a masked load into a masked store.
+    QUORVEL_AVX512_INLINE void few(const unsigned char* in, size_t groups, char* out) const {
+        storeFirst(4 * groups, out, (*this)(loadFirst(3 * groups, in)));
+    }
+};
+
+struct Decoder {
+    __m512i below64, from64, highBit, mergePairs, mergeQuads, pack, joins[3];
+
+    QUORVEL_AVX512_INLINE Decoder()
+        : below64(loadTable(kValues.below64)),
+          from64(loadTable(kValues.from64)),
+          highBit(_mm512_set1_epi8(static_cast<char>(0x80))),
+          mergePairs(_mm512_set1_epi32(static_cast<int>(x86::kMergePairs))),
+          mergeQuads(_mm512_set1_epi32(static_cast<int>(x86::kMergeQuads))),
+          pack(loadTable(kPackGroups)),
+          joins{loadTable(kJoinSteps.store[0]), loadTable(kJoinSteps.store[1]),
+                loadTable(kJoinSteps.store[2])} {}
+
+    // 64 characters into their 16 groups, each in the low 24 bits of a 32-bit slot.
+    QUORVEL_AVX512_INLINE __m512i groups(__m512i chars) const {
+        // The lookup takes the low 7 bits of each code; a code from 128 up is worth 0. Clang
+        // would turn the mask into a vector and an AND, two operations more; an empty asm
+        // keeps it a mask.
+        __mmask64 ascii = _mm512_testn_epi8_mask(chars, highBit);
+        __asm__("" : "+k"(ascii));
+        const __m512i values = _mm512_maskz_permutex2var_epi8(ascii, below64, chars, from64);
+        // Four 6-bit values into two 12-bit pairs, then into one 24-bit group per slot.
+        return _mm512_madd_epi16(_mm512_maddubs_epi16(values, mergePairs), mergeQuads);
+    }
+
+    // 64 characters into their 48 bytes, at the bottom of the vector.
+    QUORVEL_AVX512_INLINE __m512i operator()(__m512i chars) const {
+        return _mm512_permutexvar_epi8(pack, groups(chars));
+    }
+
+    // The |store|th 64 bytes of four steps' 192, from the groups of steps |store| and the next.
+    QUORVEL_AVX512_INLINE __m512i join(unsigned store, __m512i groups, __m512i next) const {
+        return _mm512_permutex2var_epi8(groups, joins[store], next);
+    }
+};
+
+QUORVEL_AVX512_TARGET size_t encodeAvx512Vbmi(const unsigned char* in, size_t groups, char* out) {
+    const Encoder encode;
+    if (groups < kGroups) {
+        encode.few(in, groups, out);
+        return groups;
+    }
+    const unsigned char* const end = in + 3 * groups;
+    char* const outEnd = out + 4 * groups;
+    size_t left = groups;
+    // Where the characters reach into another page and can be stored at multiples of 64
+    // bytes, the first groups, up to 15, go in one masked step to get there.
+    const size_t misalignment = reinterpret_cast<uintptr_t>(out) % 64;
+    const size_t leading = misalignment % 4 == 0 ? (64 - misalignment) % 64 / 4 : 0;
+    if (leading > 0 && left >= leading + 64 && spansPages(out, 4 * groups)) {
+        encode.few(in, leading, out);
+        in += 3 * leading;
+        out += 4 * leading;
+        left -= leading;
+    }
+    // A whole 64-byte load reads 16 bytes past its step's 48, which must exist: 6 groups more.
+    for (; left >= 2 * kGroups + 6; left -= 2 * kGroups, in += 96, out += 128) {
+        const __m512i first = encode(load(in)), second = encode(load(in + 48));
+        store(out, first);
+        store(out + 64, second);
+    }
+    for (; left >= kGroups; left -= kGroups, in += 48, out += 64) {
+        store(out, encode(loadFirst(48, in)));
+    }
+    // The last groups, as a whole step that ends where the input and the characters end; it
+    // stores the characters before them over with the same ones.
+    if (left > 0) store(outEnd - 64, encode(loadFirst(48, end - 48)));
+    return groups;
+}
+
+QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, size_t groups, unsigned char* out) {
+    const Decoder decode;
+    if (groups < kGroups) {
+        storeFirst(3 * groups, out, decode(loadFirst(4 * groups, in)));
+        return groups;
+    }
+    const char* const end = in + 4 * groups;
+    unsigned char* const outEnd = out + 3 * groups;
+    size_t left = groups;
+    // Where the bytes reach into another page, they are stored at multiples of 64 bytes: four
+    // steps' bytes fill three cache lines, stored whole from two steps' groups each. To get
+    // there, the first groups, up to 63, go a step at a time until the bytes reach a multiple
+    // of 64 (3 * 43 is 1 modulo 64).
+    const size_t leading = (64 - reinterpret_cast<uintptr_t>(out) % 64) % 64 * 43 % 64;
+    if (left >= leading + 64 && spansPages(out, 3 * groups)) {
+        // Each whole store writes 16 bytes past its step's 48, which the next step's cover.
+        for (size_t steps = leading / kGroups; steps > 0; --steps, in += 64, out += 48) {
+            store(out, decode(load(in)));
+        }
+        const size_t rest = leading % kGroups;
+        if (rest > 0) storeFirst(3 * rest, out, decode(loadFirst(4 * rest, in)));
+        in += 4 * rest;
+        out += 3 * rest;
+        left -= leading;
+        for (; left >= 64; left -= 64, in += 256, out += 192) {
+            const __m512i g0 = decode.groups(load(in)), g1 = decode.groups(load(in + 64));
+            const __m512i g2 = decode.groups(load(in + 128)), g3 = decode.groups(load(in + 192));
+            store(out, decode.join(0, g0, g1));
+            store(out + 64, decode.join(1, g1, g2));
+            store(out + 128, decode.join(2, g2, g3));
+        }
+    }
+    // A whole 64-byte store writes 16 bytes past its step's 48, which the room must hold: the
+    // bytes of 6 groups more (and the spare byte).
+    for (; left >= 2 * kGroups + 6; left -= 2 * kGroups, in += 128, out += 96) {
+        const __m512i first = decode(load(in)), second = decode(load(in + 64));
+        store(out, first);
+        store(out + 48, second);
+    }
+    for (; left >= kGroups; left -= kGroups, in += 64, out += 48) {
+        storeFirst48(out, decode(load(in)));
+    }
+    // The last groups, as a whole step that ends where the text and the bytes end.
+    if (left > 0) storeFirst48(outEnd - 48, decode(load(end - 64)));
+    return groups;
+}
+
+constexpr Kernel kAvx512Vbmi = {"avx512vbmi", encodeAvx512Vbmi, decodeAvx512Vbmi};
+
+// The CPU has AVX-512 F, BW, VL and VBMI, and the operating system saves and restores the
+// opmask registers and all 512 bits of the 32 vector registers (XCR0 bits 5 to 7, with the
+// SSE and AVX state of bits 1 and 2); without that the instructions fault.
+bool cpuAndSystemSupportAvx512Vbmi() {
+    unsigned eax, ebx, ecx, edx;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || (ecx & bit_OSXSAVE) == 0) return false;
+    unsigned xcr0Low, xcr0High;
+    __asm__("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
+    constexpr unsigned kZmmAndOpmaskState = 0xe6;
+    if ((xcr0Low & kZmmAndOpmaskState) != kZmmAndOpmaskState) return false;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+    constexpr unsigned kFoundationBwVl = bit_AVX512F | bit_AVX512BW | bit_AVX512VL;
+    return (ebx & kFoundationBwVl) == kFoundationBwVl && (ecx & bit_AVX512VBMI) != 0;
+}
+
+}  // namespace
+
+const Kernel* avx512VbmiKernel() {
+    return cpuAndSystemSupportAvx512Vbmi() ? &kAvx512Vbmi : nullptr;
+}
+
+}  // namespace base64
+}  // namespace android
+
+#endif

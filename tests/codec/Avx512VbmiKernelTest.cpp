@@ -1,0 +1,134 @@
+// The AVX-512 VBMI kernel on its own. Whether it aligns its stores, and how, depends on where
+// its output lies: on the address modulo 64, and on whether the output reaches into another
+// page; how it finishes depends on the number of groups modulo 64. So it runs at every output
+// address modulo 64, within one page and across a page boundary, at every group count up to
+// past a 64-group block after the aligning steps by any rest, against the scalar kernel. The
+// input is a heap buffer of exactly its size, so that AddressSanitizer sees a read past it;
+// guard bytes on both sides of the output show a write outside it.
+
+#include <gtest/gtest.h>
+#include <stdint.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "codec/KernelTable.h"
+
+namespace android {
+namespace base64 {
+namespace {
+
+constexpr size_t kMostGroups = 63 + 64 + 64 + 63;
+constexpr size_t kPage = 4096;
+constexpr unsigned char kGuard = 0xa5;
+
+#if defined(__x86_64__)
+const Kernel* kernelOrNull() {
+    return avx512VbmiKernel();
+}
+constexpr char kSkipped[] =
+        "This CPU or operating system has no AVX-512 VBMI: the avx512vbmi kernel cannot run "
+        "here, and its own tests are skipped.";
+#else
+const Kernel* kernelOrNull() {
+    return nullptr;
+}
+constexpr char kSkipped[] =
+        "The avx512vbmi kernel is for x86-64 only and this build has none: its own tests are "
+        "skipped.";
+#endif
+
+// Room for an output placed |offset| bytes past a multiple of 64, either within a page or
+// across a page boundary, with guard bytes on both sides.
+class GuardedOutput {
+  public:
+    GuardedOutput() : storage_(new unsigned char[4 * kPage]) {
+        const auto base = reinterpret_cast<uintptr_t>(storage_.get());
+        boundary_ = storage_.get() + 2 * kPage - base % kPage;
+    }
+
+    unsigned char* place(size_t offset, size_t size, bool acrossPages) {
+        data_ = acrossPages ? boundary_ - 64 * (1 + size / 128) + offset : boundary_ + 64 + offset;
+        size_ = size;
+        std::fill(data_ - 64, data_ + size + 64, kGuard);
+        return data_;
+    }
+
+    std::vector<unsigned char> contents(size_t size) const { return {data_, data_ + size}; }
+    bool guardsIntact() const {
+        const auto isGuard = [](unsigned char byte) { return byte == kGuard; };
+        return std::all_of(data_ - 64, data_, isGuard) &&
+               std::all_of(data_ + size_, data_ + size_ + 64, isGuard);
+    }
+
+  private:
+    std::unique_ptr<unsigned char[]> storage_;
+    unsigned char* boundary_;  // a page boundary with more than a page on each side
+    unsigned char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+std::unique_ptr<unsigned char[]> randomBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(random());
+    return bytes;
+}
+
+TEST(Avx512VbmiKernel, EncodesWhereverItsOutputLiesAsTheScalarKernelDoes) {
+    const Kernel* kernel = kernelOrNull();
+    if (kernel == nullptr) GTEST_SKIP() << kSkipped;
+    const std::unique_ptr<unsigned char[]> bytes = randomBytes(3 * kMostGroups, 19);
+    GuardedOutput out;
+    for (size_t groups = 0; groups <= kMostGroups; ++groups) {
+        const std::unique_ptr<unsigned char[]> in(new unsigned char[3 * groups]);
+        std::copy(bytes.get(), bytes.get() + 3 * groups, in.get());
+        std::vector<char> chars(4 * groups);
+        ASSERT_EQ(groups, scalarKernel().encode(in.get(), groups, chars.data()));
+        const std::vector<unsigned char> expected(chars.begin(), chars.end());
+        for (bool acrossPages : {false, true}) {
+            for (size_t offset = 0; offset < 64; ++offset) {
+                char* at = reinterpret_cast<char*>(out.place(offset, 4 * groups, acrossPages));
+                ASSERT_EQ(groups, kernel->encode(in.get(), groups, at));
+                ASSERT_EQ(expected, out.contents(4 * groups))
+                        << groups << " groups at offset " << offset << ", across pages "
+                        << acrossPages;
+                ASSERT_TRUE(out.guardsIntact()) << groups << " groups at offset " << offset
+                                                << ", across pages " << acrossPages;
+            }
+        }
+    }
+}
+
+// Every code, the pad and codes from 128 up among them, anywhere in the text.
+TEST(Avx512VbmiKernel, DecodesWhereverItsOutputLiesAsTheScalarKernelDoes) {
+    const Kernel* kernel = kernelOrNull();
+    if (kernel == nullptr) GTEST_SKIP() << kSkipped;
+    const std::unique_ptr<unsigned char[]> codes = randomBytes(4 * kMostGroups, 19);
+    GuardedOutput out;
+    for (size_t groups = 0; groups <= kMostGroups; ++groups) {
+        const std::unique_ptr<char[]> in(new char[4 * groups]);
+        std::copy(codes.get(), codes.get() + 4 * groups, in.get());
+        std::vector<unsigned char> expected(3 * groups + 1);
+        ASSERT_EQ(groups, scalarKernel().decode(in.get(), groups, expected.data()));
+        expected.pop_back();  // the spare byte, which a kernel may write anything to
+        for (bool acrossPages : {false, true}) {
+            for (size_t offset = 0; offset < 64; ++offset) {
+                unsigned char* at = out.place(offset, 3 * groups + 1, acrossPages);
+                ASSERT_EQ(groups, kernel->decode(in.get(), groups, at));
+                ASSERT_EQ(expected, out.contents(3 * groups))
+                        << groups << " groups at offset " << offset << ", across pages "
+                        << acrossPages;
+                ASSERT_TRUE(out.guardsIntact()) << groups << " groups at offset " << offset
+                                                << ", across pages " << acrossPages;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace base64
+}  // namespace android
