@@ -199,6 +199,11 @@ struct Decoder {
         return _mm512_permutexvar_epi8(pack, groups(chars));
     }
 
+    // Up to a step's groups, from a masked load into a masked store.
+    QUORVEL_AVX512_INLINE void few(const char* in, size_t groups, unsigned char* out) const {
+        storeFirst(3 * groups, out, (*this)(loadFirst(4 * groups, in)));
+    }
+
     // The |store|th 64 bytes of four steps' 192, from the groups of steps |store| and the next.
     QUORVEL_AVX512_INLINE __m512i join(unsigned store, __m512i groups, __m512i next) const {
         return _mm512_permutex2var_epi8(groups, joins[store], next);
@@ -242,7 +247,7 @@ QUORVEL_AVX512_TARGET size_t encodeAvx512Vbmi(const unsigned char* in, size_t gr
 QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, size_t groups, unsigned char* out) {
     const Decoder decode;
     if (groups < kGroups) {
-        storeFirst(3 * groups, out, decode(loadFirst(4 * groups, in)));
+        decode.few(in, groups, out);
         return groups;
     }
     const char* const end = in + 4 * groups;
@@ -259,7 +264,7 @@ QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, size_t groups, uns
             store(out, decode(load(in)));
         }
         const size_t rest = leading % kGroups;
-        if (rest > 0) storeFirst(3 * rest, out, decode(loadFirst(4 * rest, in)));
+        if (rest > 0) decode.few(in, rest, out);
         in += 4 * rest;
         out += 3 * rest;
         left -= leading;
