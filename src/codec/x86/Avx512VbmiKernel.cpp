@@ -243,7 +243,7 @@ QUORVEL_AVX512_TARGET size_t encodeAvx512Vbmi(const unsigned char* in, size_t gr
         for (; left >= kPrefetchGroupsAhead + 2 * kGroups;
              left -= 2 * kGroups, in += 96, out += 128) {
             _mm_prefetch(reinterpret_cast<const char*>(in + 3 * kPrefetchGroupsAhead), _MM_HINT_T0);
-            _m_prefetchw(out + 4 * kPrefetchGroupsAhead);
+            __builtin_prefetch(out + 4 * kPrefetchGroupsAhead, 1);  // PREFETCHW
             const __m512i first = encode(load(in)), second = encode(load(in + 48));
             store(out, first);
             store(out + 64, second);
