@@ -103,6 +103,31 @@ TEST(Avx512VbmiKernel, EncodesWhereverItsOutputLiesAsTheScalarKernelDoes) {
     }
 }
 
+// From 768 KiB of input on, the encoder first runs a loop that prefetches ahead, then hands
+// the rest to its usual loops: at the threshold and on either side of it, with rests that end
+// in each of those loops, at a few output offsets. The guards catch a store past the output.
+TEST(Avx512VbmiKernel, EncodesLargeInputsAsTheScalarKernelDoes) {
+    const Kernel* kernel = kernelOrNull();
+    if (kernel == nullptr) GTEST_SKIP() << kSkipped;
+    constexpr size_t kPrefetchFrom = (768 << 10) / 3;
+    for (size_t groups : {kPrefetchFrom - 1, kPrefetchFrom, kPrefetchFrom + 1, kPrefetchFrom + 16,
+                          kPrefetchFrom + 31}) {
+        const std::unique_ptr<unsigned char[]> in = randomBytes(3 * groups, 23);
+        std::vector<char> expected(4 * groups);
+        ASSERT_EQ(groups, scalarKernel().encode(in.get(), groups, expected.data()));
+        for (size_t offset : {0, 4, 17}) {
+            std::vector<char> room(offset + 4 * groups + 64, static_cast<char>(kGuard));
+            ASSERT_EQ(groups, kernel->encode(in.get(), groups, room.data() + offset));
+            const std::vector<char> guard(64, static_cast<char>(kGuard));
+            EXPECT_TRUE(std::equal(room.begin() + offset, room.end() - 64, expected.begin()))
+                    << groups << " groups at offset " << offset;
+            EXPECT_TRUE(std::equal(room.begin(), room.begin() + offset, guard.begin()) &&
+                        std::equal(room.end() - 64, room.end(), guard.begin()))
+                    << groups << " groups at offset " << offset;
+        }
+    }
+}
+
 // Every code, the pad and codes from 128 up among them, anywhere in the text.
 TEST(Avx512VbmiKernel, DecodesWhereverItsOutputLiesAsTheScalarKernelDoes) {
     const Kernel* kernel = kernelOrNull();
