@@ -7,7 +7,8 @@ Each input is one run of one build's codec_bench, named BUILD.ROUND.json. A figu
 median over the rounds, and the ratio to OpenSSL is taken within each run before its median
 is taken, so that it compares two codecs measured at the same moment. The spread after a
 figure is (max - min) / median over the rounds, in percent. "Of the best build" is a
-build's ratio to OpenSSL over the best build's.
+build's ratio to OpenSSL over the best build's. Where the CPU runs a kernel faster than AVX2,
+a last table puts the exports beside the AVX2 kernel, forced, in the same rounds.
 """
 
 import json
@@ -92,6 +93,36 @@ def main(paths):
             row.append(f"{statistics.median(ours):.1f} / {statistics.median(plain):.1f} "
                        f"= {ratio:.2f}")
         print("| " + " | ".join(row) + " |")
+    kernel_over_avx2(runs, builds)
+
+
+def kernel_over_avx2(runs, builds):
+    """The exports over the AVX2 kernel, forced, where the CPU runs a faster one.
+
+    Best of the rounds for each, their ratio, and the median and range of the ratio taken
+    within each round. Printed only where the exports ran another kernel than AVX2.
+    """
+    rows = []
+    for build in builds:
+        for direction in ("encode", "decode"):
+            for size in SIZES[1:]:
+                ours = [r[f"{direction}/export/{size}"]["bytes_per_second"] / 1e9
+                        for r in runs[build] if f"{direction}/avx2/{size}" in r]
+                avx2 = [r[f"{direction}/avx2/{size}"]["bytes_per_second"] / 1e9
+                        for r in runs[build] if f"{direction}/avx2/{size}" in r]
+                if ours:
+                    rows.append((build, direction, size, ours, avx2))
+    if not rows or not any("avx512vbmi" in name for name in runs[builds[0]][0]):
+        return
+    print()
+    print("| build | direction | size | AVX2, GB/s | exports, GB/s | ratio | "
+          "within a round: median (range) |")
+    print("|---|---|---|---|---|---|---|")
+    for build, direction, size, ours, avx2 in rows:
+        each = [o / a for o, a in zip(ours, avx2)]
+        print(f"| {build} | {direction} | {size_label(size)} | {max(avx2):.1f} | "
+              f"{max(ours):.1f} | {max(ours) / max(avx2):.2f}× | "
+              f"{statistics.median(each):.2f}× ({min(each):.2f}–{max(each):.2f}) |")
 
 
 if __name__ == "__main__":
