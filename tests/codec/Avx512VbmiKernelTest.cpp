@@ -110,6 +110,7 @@ TEST(Avx512VbmiKernel, EncodesLargeInputsAsTheScalarKernelDoes) {
     const Kernel* kernel = kernelOrNull();
     if (kernel == nullptr) GTEST_SKIP() << kSkipped;
     constexpr size_t kPrefetchFrom = (768 << 10) / 3;
+    const std::vector<char> guard(64, static_cast<char>(kGuard));
     for (size_t groups : {kPrefetchFrom - 1, kPrefetchFrom, kPrefetchFrom + 1, kPrefetchFrom + 16,
                           kPrefetchFrom + 31}) {
         const std::unique_ptr<unsigned char[]> in = randomBytes(3 * groups, 23);
@@ -118,7 +119,6 @@ TEST(Avx512VbmiKernel, EncodesLargeInputsAsTheScalarKernelDoes) {
         for (size_t offset : {0, 4, 17}) {
             std::vector<char> room(offset + 4 * groups + 64, static_cast<char>(kGuard));
             ASSERT_EQ(groups, kernel->encode(in.get(), groups, room.data() + offset));
-            const std::vector<char> guard(64, static_cast<char>(kGuard));
             EXPECT_TRUE(std::equal(room.begin() + offset, room.end() - 64, expected.begin()))
                     << groups << " groups at offset " << offset;
             EXPECT_TRUE(std::equal(room.begin(), room.begin() + offset, guard.begin()) &&

@@ -171,6 +171,13 @@ struct Encoder {
         return _mm512_permutexvar_epi8(fields, alphabet);
     }
 
+    // Two steps, 96 bytes into 128 characters, from whole loads that read 16 bytes past them.
+    QUORVEL_AVX512_INLINE void twoSteps(const unsigned char* in, char* out) const {
+        const __m512i first = (*this)(load(in)), second = (*this)(load(in + 48));
+        store(out, first);
+        store(out + 64, second);
+    }
+
     // Up to a step's groups, from a masked load into a masked store.
     QUORVEL_AVX512_INLINE void few(const unsigned char* in, size_t groups, char* out) const {
         storeFirst(4 * groups, out, (*this)(loadFirst(3 * groups, in)));
@@ -244,15 +251,11 @@ QUORVEL_AVX512_TARGET size_t encodeAvx512Vbmi(const unsigned char* in, size_t gr
              left -= 2 * kGroups, in += 96, out += 128) {
             _mm_prefetch(reinterpret_cast<const char*>(in + 3 * kPrefetchGroupsAhead), _MM_HINT_T0);
             __builtin_prefetch(out + 4 * kPrefetchGroupsAhead, 1);  // PREFETCHW
-            const __m512i first = encode(load(in)), second = encode(load(in + 48));
-            store(out, first);
-            store(out + 64, second);
+            encode.twoSteps(in, out);
         }
     }
     for (; left >= 2 * kGroups + 6; left -= 2 * kGroups, in += 96, out += 128) {
-        const __m512i first = encode(load(in)), second = encode(load(in + 48));
-        store(out, first);
-        store(out + 64, second);
+        encode.twoSteps(in, out);
     }
     for (; left >= kGroups; left -= kGroups, in += 48, out += 64) {
         store(out, encode(loadFirst(48, in)));
