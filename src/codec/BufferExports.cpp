@@ -8,8 +8,8 @@
 #include <new>
 
 #include "codec/Alphabet.h"
+#include "codec/Dispatch.h"
 #include "codec/Driver.h"
-#include "codec/KernelTable.h"
 
 namespace android {
 
@@ -22,14 +22,14 @@ unsigned long Base64_OutputSize(bool encode, unsigned long length) {
 // Small inputs are left to the scalar loops, without consulting the dispatch.
 unsigned long Base64_Encode(const unsigned char* in, char* out, unsigned long length) {
     return length < base64::kBulkThreshold
-                   ? base64::encode(in, out, length)
-                   : base64::encode(base64::activeKernel(), in, out, length);
+                   ? base64::encodeScalar(in, out, length)
+                   : base64::encodeWith(base64::activeKernel(), in, out, length);
 }
 
 unsigned long Base64_Decode(const char* in, unsigned char* out, unsigned long length) {
     return length < base64::kBulkThreshold
-                   ? base64::decode(in, out, length)
-                   : base64::decode(base64::activeKernel(), in, out, length);
+                   ? base64::decodeScalar(in, out, length)
+                   : base64::decodeWith(base64::activeKernel(), in, out, length);
 }
 
 char* build_decoding_table() {

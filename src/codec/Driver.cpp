@@ -82,21 +82,21 @@ QUORVEL_ALWAYS_INLINE unsigned long decodeBuffer(const Kernel* kernel, const cha
 
 // Each one apart, so that the exports only jump to them: a small input's path then saves no
 // registers for a call that it does not make.
-unsigned long encode(const unsigned char* in, char* out, unsigned long length) {
+unsigned long encodeScalar(const unsigned char* in, char* out, unsigned long length) {
     return encodeBuffer(nullptr, in, out, length);
 }
 
-unsigned long decode(const char* in, unsigned char* out, unsigned long length) {
+unsigned long decodeScalar(const char* in, unsigned char* out, unsigned long length) {
     return decodeBuffer(nullptr, in, out, length);
 }
 
-unsigned long encode(const Kernel& kernel, const unsigned char* in, char* out,
-                     unsigned long length) {
+unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* out,
+                         unsigned long length) {
     return encodeBuffer(&kernel, in, out, length);
 }
 
-unsigned long decode(const Kernel& kernel, const char* in, unsigned char* out,
-                     unsigned long length) {
+unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* out,
+                         unsigned long length) {
     return decodeBuffer(&kernel, in, out, length);
 }
 

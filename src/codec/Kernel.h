@@ -15,7 +15,12 @@ namespace android {
 namespace base64 {
 
 struct Kernel {
+    // Its own name, as test and benchmark names show it.
     const char* name;
+
+    // Whether this CPU, and the operating system, run it: the kernel's functions may be called
+    // only where this returns true.
+    bool (*supported)();
 
     // Encodes whole groups, from the first of the |groups| 3-byte groups at |in| on, into 4
     // characters each at |out|, reading nothing past in + 3 * groups. Returns how many groups
@@ -26,7 +31,18 @@ struct Kernel {
     // bytes each at |out|, which has room for 3 * groups + 1 bytes. Characters outside the
     // alphabet, the pad among them, are worth 0. Returns how many groups it decoded.
     size_t (*decode)(const char* in, size_t groups, unsigned char* out);
+
+    // The shape of its loops, which the tests straddle: the groups of one vector step, and
+    // the multiple of bytes that it may first bring its output to before its stores (1 where
+    // it does not align them). Each kernel's header holds its own.
+    size_t stepGroups;
+    size_t storeAlignment;
 };
+
+// The support of a kernel that every CPU of its architecture runs.
+inline bool everyCpu() {
+    return true;
+}
 
 }  // namespace base64
 }  // namespace android
