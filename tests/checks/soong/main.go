@@ -5,7 +5,7 @@
 // with stub modules standing in for the rest of the platform, and then proves on broken
 // copies of the file that each of these faults is caught.
 //
-//	soong-check -source-dir DIR -cmake-sources "src/a.cpp src/b.cpp" -device-flags FILE
+//	soong-check -source-dir DIR -cmake-lists FILE -device-flags FILE
 package main
 
 import (
@@ -49,17 +49,17 @@ var devices = []device{
 
 type options struct {
 	tree         map[string][]byte // the source tree, by path relative to its root
-	cmakeSources []string
+	cmake        cmakeLists
 	deviceFlags  []string
 }
 
 func main() {
 	sourceDir := flag.String("source-dir", "", "the source tree that holds Android.bp")
-	cmakeSources := flag.String("cmake-sources", "",
-		"the library's sources as CMake builds them, relative to the tree")
+	cmakeListFile := flag.String("cmake-lists", "",
+		"the source lists of CMake's targets (tests/checks/BuildLists.cmake writes them)")
 	deviceFlags := flag.String("device-flags", "", "the list of flags Soong must give the library")
 	flag.Parse()
-	if *sourceDir == "" || *cmakeSources == "" || *deviceFlags == "" {
+	if *sourceDir == "" || *cmakeListFile == "" || *deviceFlags == "" {
 		flag.Usage()
 		os.Exit(2)
 	}
@@ -72,7 +72,11 @@ func main() {
 	if err != nil {
 		fatal(err)
 	}
-	opts := options{tree: tree, cmakeSources: strings.Fields(*cmakeSources), deviceFlags: flags}
+	lists, err := readCmakeLists(*cmakeListFile)
+	if err != nil {
+		fatal(err)
+	}
+	opts := options{tree: tree, cmake: lists, deviceFlags: flags}
 
 	failed := false
 	for _, dev := range devices {
@@ -356,7 +360,7 @@ func (r *soongRun) checkLibrary(target android.Target, opts options) ([]string, 
 		}
 	}
 	sort.Strings(sources)
-	want := append([]string(nil), opts.cmakeSources...)
+	want := append([]string(nil), opts.cmake.library...)
 	sort.Strings(want)
 	if !reflect.DeepEqual(sources, want) {
 		errs = append(errs, fmt.Errorf("%s for %s builds %v, CMake builds %v", libraryName, arch,
