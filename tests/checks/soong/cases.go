@@ -9,14 +9,26 @@ import (
 type brokenCopy struct {
 	what       string
 	old, new   string // the edit to Android.bp; old must occur exactly once
+	old2, new2 string // optional: a second edit, made after the first
 	consumerBp string // if set, replaces the consumer's Android.bp
-	want       string // a part of one of the reported faults
+	want       string // a part of one of the reported faults, or "" if the copy is sound
 }
 
 const librarySrcs = `        "src/codec/BufferExports.cpp",
         "src/codec/TextExports.cpp",
         "src/dump/DumpExports.cpp",
 `
+
+const textTest = "        \"tests/codec/TextTest.cpp\",\n"
+
+const testSuites = `    test_suites: ["general-tests"],`
+
+const dumpTestSrcs = `        "tests/dump/DumpServiceTest.cpp",
+        "tests/support/LogCapture.cpp",
+`
+
+// leaveOut is a comment that leaves a device test source out of libquorvel_vendor_tests.
+func leaveOut(line string) string { return "    // " + line + "\n" + testSuites }
 
 var brokenCopies = []brokenCopy{
 	{what: "unknown property", old: `    version_script:`, new: "    vendor_partition: true,\n    version_script:",
@@ -48,6 +60,22 @@ var brokenCopies = []brokenCopy{
 		new: `cppflags: ["-fvisibility-inlines-hidden", "-std=c++17"]`, want: `passes -std=c++17 twice`},
 	{what: "libutils' headers not exported", old: `    export_shared_lib_headers: ["libutils"],
 `, new: "", want: `does not see platform-stubs/libutils/include`},
+	{what: "device test left out of the cc_test", old: textTest,
+		want: `CMake's device test programs build tests/codec/TextTest.cpp, which no cc_test`},
+	{what: "device test left out with a reason (sound)", old: textTest, old2: testSuites,
+		new2: leaveOut("Left out: tests/codec/TextTest.cpp: a reason")},
+	{what: "device test left out without a reason", old: textTest, old2: testSuites,
+		new2: leaveOut("Left out: tests/codec/TextTest.cpp"),
+		want: `leaves out tests/codec/TextTest.cpp without saying why`},
+	{what: "device test both built and left out", old: testSuites,
+		new:  leaveOut("Left out: tests/codec/TextTest.cpp: a reason"),
+		want: `libquorvel_vendor_tests both builds and leaves out tests/codec/TextTest.cpp`},
+	{what: "left out what CMake does not build", old: testSuites,
+		new:  leaveOut("Left out: tests/codec/GoneTest.cpp: a reason"),
+		want: `leaves out tests/codec/GoneTest.cpp, which no CMake test program`},
+	{what: "device test of a host-only program", old: dumpTestSrcs,
+		new:  "        \"tests/dump/DumpServiceTest.cpp\",\n        \"tests/faults/ChildAttempt.cpp\",\n        \"tests/support/LogCapture.cpp\",\n",
+		want: `libquorvel_vendor_dump_tests builds tests/faults/ChildAttempt.cpp, which no CMake test program`},
 	{what: "codec used outside the package", consumerBp: strings.Replace(consumerBp,
 		`shared_libs: ["libquorvel_vendor"],`,
 		`shared_libs: ["libquorvel_vendor"],
@@ -69,10 +97,27 @@ func checkBrokenCopies(bp []byte, opts options) bool {
 			}
 			text = strings.Replace(text, broken.old, broken.new, 1)
 		}
+		if broken.old2 != "" {
+			if strings.Count(text, broken.old2) != 1 {
+				fmt.Printf("broken copy (%s): Android.bp no longer holds %q once\n", broken.what, broken.old2)
+				ok = false
+				continue
+			}
+			text = strings.Replace(text, broken.old2, broken.new2, 1)
+		}
 		if broken.consumerBp != "" {
 			overrides[consumerDir+"/Android.bp"] = []byte(broken.consumerBp)
 		}
 		_, errs := check([]byte(text), overrides, devices[0], opts)
+		if broken.want == "" {
+			if len(errs) > 0 {
+				fmt.Printf("sound copy (%s): refused for %v\n", broken.what, errs)
+				ok = false
+			} else {
+				fmt.Printf("sound copy (%s): accepted\n", broken.what)
+			}
+			continue
+		}
 		caught := ""
 		for _, err := range errs {
 			if strings.Contains(err.Error(), broken.want) {

@@ -1,9 +1,10 @@
 // Command soong-check runs the real Soong's cc rules over Android.bp, as a device tree would,
-// and fails unless the file is accepted, builds the same sources as CMake, installs where a
-// vendor library and its tests, benchmark and fuzzers belong, for every architecture, and
-// compiles the library with the flags that cmake/soong-device-flags.txt lists. It does it for an arm64+arm and an x86_64+x86 device,
-// with stub modules standing in for the rest of the platform, and then proves on broken
-// copies of the file that each of these faults is caught.
+// and fails unless the file is accepted, builds the same library and device test sources as
+// CMake (tests/checks/BuildLists.cmake lists CMake's), installs where a vendor library and its
+// tests, benchmark and fuzzers belong, for every architecture, and compiles the library with
+// the flags that cmake/soong-device-flags.txt lists. It does it for an arm64+arm and an
+// x86_64+x86 device, with stub modules standing in for the rest of the platform, and then
+// proves on broken copies of the file that each of these faults is caught.
 //
 //	soong-check -source-dir DIR -cmake-lists FILE -device-flags FILE
 package main
@@ -48,9 +49,9 @@ var devices = []device{
 }
 
 type options struct {
-	tree         map[string][]byte // the source tree, by path relative to its root
-	cmake        cmakeLists
-	deviceFlags  []string
+	tree        map[string][]byte // the source tree, by path relative to its root
+	cmake       cmakeLists
+	deviceFlags []string
 }
 
 func main() {
@@ -243,6 +244,9 @@ func check(bp []byte, overrides map[string][]byte, dev device, opts options) ([]
 		summary = append(summary, lines...)
 		errs = append(errs, targetErrs...)
 	}
+	tests, testErrs := run.checkTests(bp, opts)
+	summary = append(summary, tests...)
+	errs = append(errs, testErrs...)
 	errs = append(errs, run.checkConsumer()...)
 	return summary, errs
 }
