@@ -11,6 +11,7 @@ type brokenCopy struct {
 	old, new   string // the edit to Android.bp; old must occur exactly once
 	old2, new2 string // optional: a second edit, made after the first
 	consumerBp string // if set, replaces the consumer's Android.bp
+	mapping    string // if set, replaces TEST_MAPPING
 	want       string // a part of one of the reported faults, or "" if the copy is sound
 }
 
@@ -76,6 +77,26 @@ var brokenCopies = []brokenCopy{
 	{what: "device test of a host-only program", old: dumpTestSrcs,
 		new:  "        \"tests/dump/DumpServiceTest.cpp\",\n        \"tests/faults/ChildAttempt.cpp\",\n        \"tests/support/LogCapture.cpp\",\n",
 		want: `libquorvel_vendor_dump_tests builds tests/faults/ChildAttempt.cpp, which no CMake test program`},
+	{what: "tidy on, with checks of its own (sound)", old: "    cppflags: [\"-fvisibility-inlines-hidden\"],\n",
+		new: "    cppflags: [\"-fvisibility-inlines-hidden\"],\n    tidy: true,\n    tidy_checks: [\n        \"-*\",\n        \"bugprone-*\",\n    ],\n"},
+	{what: "fuzzer without fuzz_config", old: "    fuzz_config: {\n        cc: [\"quorvel-maintainers@example.com\"],\n        fuzz_on_haiku_device: true,\n        fuzz_on_haiku_host: false,\n    },\n",
+		want: `libquorvel_decode_fuzzer (arm64) has no fuzz_config`},
+	{what: "fuzz_config without whom to contact", old: "        cc: [\"quorvel-maintainers@example.com\"],\n",
+		want: `fuzz_config names no one to contact`},
+	{what: "fuzz_config field this Soong lacks", old: "        fuzz_on_haiku_host: false,\n",
+		new: "        fuzz_on_haiku_host: false,\n        description: \"x\",\n", want: `unrecognized property "fuzz_config.description"`},
+	{what: "TEST_MAPPING not JSON", mapping: "{\"presubmit\": [{\"name\": \"libquorvel_vendor_tests\"},]}",
+		want: `TEST_MAPPING is not a JSON object`},
+	{what: "TEST_MAPPING group misspelt", mapping: `{"presubmitt": [{"name": "libquorvel_vendor_tests"}]}`,
+		want: `TEST_MAPPING names the group "presubmitt"`},
+	{what: "TEST_MAPPING field misspelt", mapping: `{"presubmit": [{"nmae": "libquorvel_vendor_tests"}]}`,
+		want: `unknown field "nmae"`},
+	{what: "TEST_MAPPING module Android.bp lacks", mapping: `{"presubmit": [{"name": "libquorvel_vendor_test"}]}`,
+		want: `TEST_MAPPING presubmit names "libquorvel_vendor_test", which Android.bp does not define`},
+	{what: "TEST_MAPPING names no test", mapping: `{"presubmit": [{"name": "libquorvel_vendor"}]}`,
+		want: `names libquorvel_vendor, a cc_library_shared, not a test`},
+	{what: "TEST_MAPPING on a host the test lacks", mapping: `{"presubmit": [{"name": "libquorvel_vendor_tests", "host": true}]}`,
+		want: `runs libquorvel_vendor_tests on the host`},
 	{what: "codec used outside the package", consumerBp: strings.Replace(consumerBp,
 		`shared_libs: ["libquorvel_vendor"],`,
 		`shared_libs: ["libquorvel_vendor"],
@@ -104,6 +125,9 @@ func checkBrokenCopies(bp []byte, opts options) bool {
 				continue
 			}
 			text = strings.Replace(text, broken.old2, broken.new2, 1)
+		}
+		if broken.mapping != "" {
+			overrides["TEST_MAPPING"] = []byte(broken.mapping)
 		}
 		if broken.consumerBp != "" {
 			overrides[consumerDir+"/Android.bp"] = []byte(broken.consumerBp)

@@ -2,7 +2,9 @@
 // and fails unless the file is accepted, builds the same library and device test sources as
 // CMake (tests/checks/BuildLists.cmake lists CMake's), installs where a vendor library and its
 // tests, benchmark and fuzzers belong, for every architecture, and compiles the library with
-// the flags that cmake/soong-device-flags.txt lists. It does it for an arm64+arm and an
+// the flags that cmake/soong-device-flags.txt lists, gives every fuzzer a fuzz_config that
+// names whom to contact, and has a TEST_MAPPING beside it that names its tests in groups of
+// the documented shape (metadata.go). It does it for an arm64+arm and an
 // x86_64+x86 device, with stub modules standing in for the rest of the platform, and then
 // proves on broken copies of the file that each of these faults is caught.
 //
@@ -247,6 +249,16 @@ func check(bp []byte, overrides map[string][]byte, dev device, opts options) ([]
 	tests, testErrs := run.checkTests(bp, opts)
 	summary = append(summary, tests...)
 	errs = append(errs, testErrs...)
+	fuzzers, fuzzErrs := run.checkFuzzConfigs()
+	summary = append(summary, fuzzers...)
+	errs = append(errs, fuzzErrs...)
+	mapping, ok := overrides["TEST_MAPPING"]
+	if !ok {
+		mapping = opts.tree["TEST_MAPPING"]
+	}
+	mappings, mappingErrs := run.checkTestMapping(mapping)
+	summary = append(summary, mappings...)
+	errs = append(errs, mappingErrs...)
 	errs = append(errs, run.checkConsumer()...)
 	return summary, errs
 }
