@@ -6,6 +6,9 @@
 # The including file sets:
 #   CMAKE_SYSTEM_PROCESSOR
 #   QUORVEL_CROSS_TRIPLE      the GNU triple of Debian's cross packages
+#   QUORVEL_CROSS_QEMU_CPU    the CPU model that qemu-user runs the programs on, when it runs
+#                             them: the oldest core that the architecture's devices have,
+#                             not qemu's default "max", which has every extension
 #   QUORVEL_CROSS_RUNNER      optional: the command that runs a program built for the triple;
 #                             by default qemu-user for CMAKE_SYSTEM_PROCESSOR on the sysroot
 #   QUORVEL_CROSS_CLANG       optional: a clang major version to use instead of the cross
@@ -42,8 +45,12 @@ if(NOT DEFINED QUORVEL_CROSS_RUNNER)
     # LeakSanitizer aborts under qemu-user, so a program run there checks no leaks (the rest
     # of AddressSanitizer works). LSAN_OPTIONS is read after ASAN_OPTIONS and wins over it;
     # the programs of a build without AddressSanitizer ignore it.
+    if(NOT DEFINED QUORVEL_CROSS_QEMU_CPU)
+        message(FATAL_ERROR "${CMAKE_SYSTEM_PROCESSOR}: no QUORVEL_CROSS_QEMU_CPU for qemu-user")
+    endif()
     set(QUORVEL_CROSS_RUNNER env LSAN_OPTIONS=detect_leaks=0
-        qemu-${CMAKE_SYSTEM_PROCESSOR} -L /usr/${QUORVEL_CROSS_TRIPLE})
+        qemu-${CMAKE_SYSTEM_PROCESSOR} -cpu ${QUORVEL_CROSS_QEMU_CPU}
+        -L /usr/${QUORVEL_CROSS_TRIPLE})
 endif()
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEL_CROSS_RUNNER})

@@ -10,4 +10,7 @@
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(QUORVEL_CROSS_TRIPLE arm-linux-gnueabihf)
 set(QUORVEL_CROSS_COMPILE_OPTIONS -mfpu=neon)
+# The Cortex-A7: ARMv7-A with NEON, nothing of ARMv8's AArch32 instructions, the least that
+# the 32-bit code of these builds may meet.
+set(QUORVEL_CROSS_QEMU_CPU cortex-a7)
 include(${CMAKE_CURRENT_LIST_DIR}/LinuxGnuCross.cmake)

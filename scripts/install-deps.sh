@@ -30,11 +30,13 @@ for job in "$@"; do
                        libasan8-i386-cross libubsan1-i386-cross
                        golang-go golang-android-soong-dev golang-github-google-blueprint-dev
                        golang-github-golang-protobuf-1-3-dev)
-            # scripts/presets.py reads the list of configurations from CMakePresets.json.
+            # scripts/presets.py reads the configurations from cmake/presets/configurations.json.
             packages+=(python3)
             # GoogleTest's prebuilt package for host builds; clang-19 builds the fuzzers, the
             # device-flag configurations and a consumer with every warning on.
             packages+=(libgtest-dev clang-19 libclang-rt-19-dev)
+            # The C++ sources' layout is checked against .clang-format.
+            packages+=(clang-format-19)
             locales=(en_US.UTF-8)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;

@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
-"""Keeps the build, test and workflow presets of CMakePresets.json in step with its configure
-presets, so that a configuration is one configure preset written by hand.
+"""Writes the build, test and workflow presets of every configuration, so that a configuration
+is one configure preset written by hand.
 
-`cmake --workflow --preset NAME` needs, beside the configure preset NAME, a build preset, a
-test preset when the configuration has tests, and the workflow that runs them in turn, each
-naming NAME. This script writes those, one line each, after the hidden build and test presets
-that are written by hand (the generated test presets inherit the hidden test preset "base"):
+CMakePresets.json includes two files. cmake/presets/configurations.json is written by hand: the
+hidden configure presets that configurations inherit, one configure preset per configuration,
+and the hidden test preset "base" that every configuration's tests run with. The other,
+cmake/presets/workflows.json, is this script's: for each configuration, the build preset, the
+test preset if it has tests, and the workflow preset that `cmake --workflow --preset NAME` runs.
 
-    scripts/presets.py --write    writes them into CMakePresets.json, and lays the whole
-                                  file out in one way (a value on one line if it fits)
-    scripts/presets.py --check    shows what --write would change and fails, if anything
+    scripts/presets.py --write    writes cmake/presets/workflows.json
+    scripts/presets.py --check    fails, showing the difference, unless --write would leave
+                                  that file as it is
     scripts/presets.py --tested   names the configurations that have tests, longest first
 
-A configuration has tests unless it turns QUORVEL_BUILD_TESTS off and QUORVEL_BUILD_FUZZERS
-is not on, as CMakeLists.txt decides. The "seconds" of its "quorvel/run-tests" vendor object
-say roughly how long its workflow takes from a clean tree (none: 0); only their order matters:
-scripts/run-tests.sh starts the longest first, so that its lanes finish together.
+A configuration has tests if it says roughly how long its workflow takes from a clean tree:
+"vendor": {"quorvel/run-tests": {"seconds": N}}, a positive whole number; only their order
+matters: scripts/run-tests.sh starts the longest first, so that its lanes finish together.
+Every configuration must inherit, directly or through its bases, the hidden preset "base",
+which gives it its generator, its build tree build/NAME and the project's settings.
 """
 import argparse
 import difflib
@@ -23,11 +25,17 @@ import json
 import pathlib
 import sys
 
-PRESETS = pathlib.Path(__file__).resolve().parent.parent / "CMakePresets.json"
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+CONFIGURATIONS = pathlib.Path("cmake/presets/configurations.json")
+GENERATED = pathlib.Path("cmake/presets/workflows.json")
+BASE = "base"
 TEST_BASE = "base"
 VENDOR = "quorvel/run-tests"
-WIDTH = 100
-INDENT = "  "
+VERSION = 6
+
+
+class Refused(Exception):
+    pass
 
 
 def parents(preset):
@@ -35,45 +43,61 @@ def parents(preset):
     return [inherits] if isinstance(inherits, str) else inherits
 
 
-def cache_variables(name, configure):
-    """The preset's cache variables with what it inherits; the first parent named wins."""
-    preset = configure[name]
-    merged = {}
-    for parent in reversed(parents(preset)):
-        merged.update(cache_variables(parent, configure))
-    merged.update(preset.get("cacheVariables", {}))
-    return merged
+def reaches_base(name, byname, path=()):
+    if name == BASE:
+        return True
+    if name in path:
+        raise Refused(f"configure preset '{name}' inherits itself: {' -> '.join(path + (name,))}")
+    if name not in byname:
+        raise Refused(f"configure preset '{path[-1]}' inherits '{name}', which "
+                      f"{CONFIGURATIONS} does not define")
+    # Every parent, so that a name that is not defined is refused even beside "base".
+    return any([reaches_base(parent, byname, path + (name,)) for parent in parents(byname[name])])
 
 
-def is_on(variables, name, default):
-    value = variables.get(name)
-    if isinstance(value, dict):
-        value = value.get("value")
-    if value is None:
-        return default
-    value = value.upper()
-    return not (value in ("", "0", "OFF", "NO", "FALSE", "N", "IGNORE", "NOTFOUND") or
-                value.endswith("-NOTFOUND"))
+def seconds(preset):
+    """The configuration's rough run time if it has tests, else None."""
+    vendor = preset.get("vendor", {}).get(VENDOR)
+    if vendor is None:
+        return None
+    value = vendor.get("seconds") if isinstance(vendor, dict) else None
+    if not isinstance(value, int) or isinstance(value, bool) or value <= 0:
+        raise Refused(f"configuration '{preset['name']}': \"vendor\": {{\"{VENDOR}\": "
+                      f"{{\"seconds\": N}}}} must give N as a positive whole number, not "
+                      f"{json.dumps(vendor)}")
+    return value
 
 
-def has_tests(name, configure):
-    variables = cache_variables(name, configure)
-    return (is_on(variables, "QUORVEL_BUILD_TESTS", True) or
-            is_on(variables, "QUORVEL_BUILD_FUZZERS", False))
+def configurations(document):
+    """The configurations (visible configure presets) in order, each checked."""
+    presets = document.get("configurePresets", [])
+    byname = {preset["name"]: preset for preset in presets}
+    if BASE not in byname or not byname[BASE].get("hidden"):
+        raise Refused(f"{CONFIGURATIONS} defines no hidden configure preset '{BASE}'")
+    if not any(preset.get("name") == TEST_BASE and preset.get("hidden")
+               for preset in document.get("testPresets", [])):
+        raise Refused(f"{CONFIGURATIONS} defines no hidden test preset '{TEST_BASE}'")
+    found = []
+    for preset in presets:
+        if preset.get("hidden"):
+            continue
+        if not reaches_base(preset["name"], byname):
+            inherited = ", ".join(parents(preset)) or "nothing"
+            raise Refused(f"configuration '{preset['name']}' does not reach the hidden preset "
+                          f"'{BASE}' through what it inherits ({inherited}): without it, it has "
+                          f"no generator and no build tree of its own; add \"{BASE}\" to its "
+                          f"\"inherits\"")
+        found.append((preset, seconds(preset)))
+    return found
 
 
 def generated(document):
-    """The document with its build, test and workflow presets made from its configure presets."""
-    configure = {preset["name"]: preset for preset in document.get("configurePresets", [])}
-    build = [preset for preset in document.get("buildPresets", []) if preset.get("hidden")]
-    test = [preset for preset in document.get("testPresets", []) if preset.get("hidden")]
-    workflow = []
-    for name, preset in configure.items():
-        if preset.get("hidden"):
-            continue
+    build, test, workflow = [], [], []
+    for preset, time in configurations(document):
+        name = preset["name"]
         build.append({"name": name, "configurePreset": name})
         steps = [{"type": "configure", "name": name}, {"type": "build", "name": name}]
-        if has_tests(name, configure):
+        if time is not None:
             test.append({"name": name, "inherits": TEST_BASE, "configurePreset": name})
             steps.append({"type": "test", "name": name})
         entry = {"name": name}
@@ -81,65 +105,19 @@ def generated(document):
             entry["displayName"] = preset["displayName"]
         entry["steps"] = steps
         workflow.append(entry)
-    result = dict(document)
-    result["buildPresets"] = build
-    result["testPresets"] = test
-    result["workflowPresets"] = workflow
-    return result
-
-
-def layout(value, depth, lead):
-    """VALUE as JSON at DEPTH, on one line if it fits after LEAD characters, else expanded."""
-    line = json.dumps(value, ensure_ascii=False)
-    if (not isinstance(value, (dict, list)) or not value or
-            len(INDENT) * depth + lead + len(line) <= WIDTH):
-        return line
-    return expanded(value, depth)
-
-
-def expanded(value, depth):
-    inner = INDENT * (depth + 1)
-    if isinstance(value, dict):
-        items = []
-        for key, item in value.items():
-            head = json.dumps(key, ensure_ascii=False) + ": "
-            items.append(inner + head + layout(item, depth + 1, len(head)))
-        opening, closing = "{", "}"
-    else:
-        items = [inner + layout(item, depth + 1, 0) for item in value]
-        opening, closing = "[", "]"
-    return opening + "\n" + ",\n".join(items) + "\n" + INDENT * depth + closing
-
-
-def text(document):
-    """The canonical layout: each preset written by hand with a key a line, each generated
-    preset on one line, and within them whatever fits in WIDTH columns on one line."""
-    lines = []
-    for key, value in document.items():
-        head = INDENT + json.dumps(key) + ": "
-        if key.endswith("Presets"):
-            entries = []
-            for preset in value:
-                hand_written = key == "configurePresets" or preset.get("hidden")
-                body = (expanded(preset, 2) if hand_written else
-                        json.dumps(preset, ensure_ascii=False))
-                entries.append(INDENT * 2 + body)
-            lines.append(head + "[\n" + ",\n".join(entries) + "\n" + INDENT + "]")
-        else:
-            lines.append(head + layout(value, 1, len(head) - len(INDENT)))
-    return "{\n" + ",\n".join(lines) + "\n}\n"
+    lines = ["{", f'  "version": {VERSION},',
+             f'  "include": [{json.dumps(CONFIGURATIONS.name)}],']
+    groups = [("buildPresets", build), ("testPresets", test), ("workflowPresets", workflow)]
+    for index, (key, presets) in enumerate(groups):
+        body = ",\n".join("    " + json.dumps(preset, ensure_ascii=False) for preset in presets)
+        lines.append(f'  "{key}": [\n{body}\n  ]' + ("," if index + 1 < len(groups) else ""))
+    return "\n".join(lines) + "\n}\n"
 
 
 def tested(document):
-    configure = document.get("configurePresets", [])
-    byname = {preset["name"]: preset for preset in configure}
-    names = [preset["name"] for preset in configure
-             if not preset.get("hidden") and has_tests(preset["name"], byname)]
-
-    def seconds(name):
-        return byname[name].get("vendor", {}).get(VENDOR, {}).get("seconds", 0)
-
-    return sorted(names, key=seconds, reverse=True)
+    timed = [(preset["name"], time) for preset, time in configurations(document)
+             if time is not None]
+    return [name for name, _ in sorted(timed, key=lambda entry: entry[1], reverse=True)]
 
 
 def main():
@@ -148,25 +126,33 @@ def main():
     action.add_argument("--write", action="store_true")
     action.add_argument("--check", action="store_true")
     action.add_argument("--tested", action="store_true")
+    parser.add_argument("--source-dir", type=pathlib.Path, default=ROOT,
+                        help="the source tree (default: the one that holds this script)")
     args = parser.parse_args()
 
-    current = PRESETS.read_text()
-    document = json.loads(current)
-    if args.tested:
-        print("\n".join(tested(document)))
-        return 0
-    wanted = text(generated(document))
+    source = args.source_dir / CONFIGURATIONS
+    target = args.source_dir / GENERATED
+    try:
+        document = json.loads(source.read_text())
+        if args.tested:
+            print("\n".join(tested(document)))
+            return 0
+        wanted = generated(document)
+    except (OSError, ValueError, KeyError, Refused) as error:
+        print(f"presets.py: {error}", file=sys.stderr)
+        return 1
+    current = target.read_text() if target.exists() else ""
     if args.write:
         if wanted != current:
-            PRESETS.write_text(wanted)
+            target.write_text(wanted)
         return 0
     if wanted == current:
         return 0
     sys.stdout.writelines(difflib.unified_diff(current.splitlines(True), wanted.splitlines(True),
-                                               "CMakePresets.json", "as scripts/presets.py "
-                                               "--write leaves it"))
-    print("CMakePresets.json is out of step with its configure presets: run "
-          "scripts/presets.py --write", file=sys.stderr)
+                                               str(GENERATED), "as scripts/presets.py --write "
+                                               "leaves it"))
+    print(f"{GENERATED} is out of step with the configure presets: run scripts/presets.py "
+          "--write", file=sys.stderr)
     return 1
 
 

@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then builds and runs every test in every configuration: each
-# configure preset in CMakePresets.json that has tests. The configurations are independent
-# (each builds into build/NAME, and the dump tests each get a private /data), so a few run at
-# a time; each one's output goes to build/logs/NAME.log and is shown if it fails. Any failure
-# fails the run.
+# configure preset that has tests (scripts/presets.py --tested). The configurations are
+# independent (each builds into build/NAME, and the dump tests each get a private /data), so
+# a few run at a time, the longest first; each one's output goes to build/logs/NAME.log and
+# is shown if it fails. Any failure fails the run.
 #   QUORVEL_TEST_LANES=N   how many configurations run at once (default 3; 1 runs them in turn)
+# It uses the CPUs it may run on: `taskset -c 0-11 scripts/run-tests.sh` keeps it, and every
+# build and test it starts, on those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+lanes=${QUORVEL_TEST_LANES:-3}
+if ! [[ $lanes =~ ^[1-9][0-9]*$ ]]; then
+    echo "run-tests: QUORVEL_TEST_LANES must be a positive whole number (configurations run" \
+         "at once), not '$lanes'" >&2
+    exit 2
+fi
 
 scripts/install-deps.sh test
 
 # Every configuration's workflow must be there, as scripts/presets.py --write makes them.
 scripts/presets.py --check
-# Longest first, so that the lanes finish together.
 listed=$(scripts/presets.py --tested)
 mapfile -t presets <<<"$listed"
-lanes=${QUORVEL_TEST_LANES:-3}
-# Each build gets its share of the cores, unless the caller chose.
+# Each build gets its share of the CPUs (nproc counts those this process may use), unless the
+# caller chose.
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(($(nproc) / lanes + 1))}
 logs=build/logs
 rm -rf "$logs"
 mkdir -p "$logs"
+echo "Running ${#presets[@]} configurations, $lanes at a time on $(nproc) CPUs; logs in $logs/"
 
 run_preset() {
     local preset=$1 start=$SECONDS status=0
@@ -29,13 +38,16 @@ run_preset() {
     if [ "$status" -eq 0 ]; then
         echo "=== $preset: passed in $((SECONDS - start)) s"
     else
-        echo "=== $preset: FAILED after $((SECONDS - start)) s"
+        echo "=== $preset: FAILED after $((SECONDS - start)) s (log: $logs/$preset.log)"
     fi
 }
 
 start=$SECONDS
+started=0
 for preset in "${presets[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$lanes" ]; do wait -n || true; done
+    started=$((started + 1))
+    echo "=== $preset: started ($started of ${#presets[@]}, at $((SECONDS - start)) s)"
     run_preset "$preset" &
 done
 wait
@@ -48,8 +60,11 @@ for preset in "${failed[@]}"; do
     echo "=== $preset: output"
     cat "$logs/$preset.log"
 done
+elapsed=$((SECONDS - start))
 if [ ${#failed[@]} -ne 0 ]; then
-    echo "FAILED: ${failed[*]} (of ${#presets[@]} configurations, $((SECONDS - start)) s)" >&2
+    echo "FAILED: ${failed[*]} (of ${#presets[@]} configurations, in $((elapsed / 60)) min" \
+         "$((elapsed % 60)) s)" >&2
     exit 1
 fi
-echo "All ${#presets[@]} configurations passed in $((SECONDS - start)) s: ${presets[*]}"
+echo "All ${#presets[@]} configurations passed in $((elapsed / 60)) min $((elapsed % 60)) s:" \
+     "${presets[*]}"

@@ -9,14 +9,27 @@ import (
 type brokenCopy struct {
 	what       string
 	old, new   string // the edit to Android.bp; old must occur exactly once
+	old2, new2 string // optional: a second edit, made after the first
 	consumerBp string // if set, replaces the consumer's Android.bp
-	want       string // a part of one of the reported faults
+	mapping    string // if set, replaces TEST_MAPPING
+	want       string // a part of one of the reported faults, or "" if the copy is sound
 }
 
 const librarySrcs = `        "src/codec/BufferExports.cpp",
         "src/codec/TextExports.cpp",
         "src/dump/DumpExports.cpp",
 `
+
+const textTest = "        \"tests/codec/TextTest.cpp\",\n"
+
+const testSuites = `    test_suites: ["general-tests"],`
+
+const dumpTestSrcs = `        "tests/dump/DumpServiceTest.cpp",
+        "tests/support/LogCapture.cpp",
+`
+
+// leaveOut is a comment that leaves a device test source out of libquorvel_vendor_tests.
+func leaveOut(line string) string { return "    // " + line + "\n" + testSuites }
 
 var brokenCopies = []brokenCopy{
 	{what: "unknown property", old: `    version_script:`, new: "    vendor_partition: true,\n    version_script:",
@@ -48,6 +61,42 @@ var brokenCopies = []brokenCopy{
 		new: `cppflags: ["-fvisibility-inlines-hidden", "-std=c++17"]`, want: `passes -std=c++17 twice`},
 	{what: "libutils' headers not exported", old: `    export_shared_lib_headers: ["libutils"],
 `, new: "", want: `does not see platform-stubs/libutils/include`},
+	{what: "device test left out of the cc_test", old: textTest,
+		want: `CMake's device test programs build tests/codec/TextTest.cpp, which no cc_test`},
+	{what: "device test left out with a reason (sound)", old: textTest, old2: testSuites,
+		new2: leaveOut("Left out: tests/codec/TextTest.cpp: a reason")},
+	{what: "device test left out without a reason", old: textTest, old2: testSuites,
+		new2: leaveOut("Left out: tests/codec/TextTest.cpp"),
+		want: `leaves out tests/codec/TextTest.cpp without saying why`},
+	{what: "device test both built and left out", old: testSuites,
+		new:  leaveOut("Left out: tests/codec/TextTest.cpp: a reason"),
+		want: `libquorvel_vendor_tests both builds and leaves out tests/codec/TextTest.cpp`},
+	{what: "left out what CMake does not build", old: testSuites,
+		new:  leaveOut("Left out: tests/codec/GoneTest.cpp: a reason"),
+		want: `leaves out tests/codec/GoneTest.cpp, which no CMake test program`},
+	{what: "device test of a host-only program", old: dumpTestSrcs,
+		new:  "        \"tests/dump/DumpServiceTest.cpp\",\n        \"tests/faults/ChildAttempt.cpp\",\n        \"tests/support/LogCapture.cpp\",\n",
+		want: `libquorvel_vendor_dump_tests builds tests/faults/ChildAttempt.cpp, which no CMake test program`},
+	{what: "tidy on, with checks of its own (sound)", old: "    cppflags: [\"-fvisibility-inlines-hidden\"],\n",
+		new: "    cppflags: [\"-fvisibility-inlines-hidden\"],\n    tidy: true,\n    tidy_checks: [\n        \"-*\",\n        \"bugprone-*\",\n    ],\n"},
+	{what: "fuzzer without fuzz_config", old: "    fuzz_config: {\n        cc: [\"quorvel-maintainers@example.com\"],\n        fuzz_on_haiku_device: true,\n        fuzz_on_haiku_host: false,\n    },\n",
+		want: `libquorvel_decode_fuzzer (arm64) has no fuzz_config`},
+	{what: "fuzz_config without whom to contact", old: "        cc: [\"quorvel-maintainers@example.com\"],\n",
+		want: `fuzz_config names no one to contact`},
+	{what: "fuzz_config field this Soong lacks", old: "        fuzz_on_haiku_host: false,\n",
+		new: "        fuzz_on_haiku_host: false,\n        description: \"x\",\n", want: `unrecognized property "fuzz_config.description"`},
+	{what: "TEST_MAPPING not JSON", mapping: "{\"presubmit\": [{\"name\": \"libquorvel_vendor_tests\"},]}",
+		want: `TEST_MAPPING is not a JSON object`},
+	{what: "TEST_MAPPING group misspelt", mapping: `{"presubmitt": [{"name": "libquorvel_vendor_tests"}]}`,
+		want: `TEST_MAPPING names the group "presubmitt"`},
+	{what: "TEST_MAPPING field misspelt", mapping: `{"presubmit": [{"nmae": "libquorvel_vendor_tests"}]}`,
+		want: `unknown field "nmae"`},
+	{what: "TEST_MAPPING module Android.bp lacks", mapping: `{"presubmit": [{"name": "libquorvel_vendor_test"}]}`,
+		want: `TEST_MAPPING presubmit names "libquorvel_vendor_test", which Android.bp does not define`},
+	{what: "TEST_MAPPING names no test", mapping: `{"presubmit": [{"name": "libquorvel_vendor"}]}`,
+		want: `names libquorvel_vendor, a cc_library_shared, not a test`},
+	{what: "TEST_MAPPING on a host the test lacks", mapping: `{"presubmit": [{"name": "libquorvel_vendor_tests", "host": true}]}`,
+		want: `runs libquorvel_vendor_tests on the host`},
 	{what: "codec used outside the package", consumerBp: strings.Replace(consumerBp,
 		`shared_libs: ["libquorvel_vendor"],`,
 		`shared_libs: ["libquorvel_vendor"],
@@ -69,10 +118,30 @@ func checkBrokenCopies(bp []byte, opts options) bool {
 			}
 			text = strings.Replace(text, broken.old, broken.new, 1)
 		}
+		if broken.old2 != "" {
+			if strings.Count(text, broken.old2) != 1 {
+				fmt.Printf("broken copy (%s): Android.bp no longer holds %q once\n", broken.what, broken.old2)
+				ok = false
+				continue
+			}
+			text = strings.Replace(text, broken.old2, broken.new2, 1)
+		}
+		if broken.mapping != "" {
+			overrides["TEST_MAPPING"] = []byte(broken.mapping)
+		}
 		if broken.consumerBp != "" {
 			overrides[consumerDir+"/Android.bp"] = []byte(broken.consumerBp)
 		}
 		_, errs := check([]byte(text), overrides, devices[0], opts)
+		if broken.want == "" {
+			if len(errs) > 0 {
+				fmt.Printf("sound copy (%s): refused for %v\n", broken.what, errs)
+				ok = false
+			} else {
+				fmt.Printf("sound copy (%s): accepted\n", broken.what)
+			}
+			continue
+		}
 		caught := ""
 		for _, err := range errs {
 			if strings.Contains(err.Error(), broken.want) {

@@ -1,11 +1,14 @@
 // Command soong-check runs the real Soong's cc rules over Android.bp, as a device tree would,
-// and fails unless the file is accepted, builds the same sources as CMake, installs where a
-// vendor library and its tests, benchmark and fuzzers belong, for every architecture, and
-// compiles the library with the flags that cmake/soong-device-flags.txt lists. It does it for an arm64+arm and an x86_64+x86 device,
-// with stub modules standing in for the rest of the platform, and then proves on broken
-// copies of the file that each of these faults is caught.
+// and fails unless the file is accepted, builds the same library and device test sources as
+// CMake (tests/checks/BuildLists.cmake lists CMake's), installs where a vendor library and its
+// tests, benchmark and fuzzers belong, for every architecture, and compiles the library with
+// the flags that cmake/soong-device-flags.txt lists, gives every fuzzer a fuzz_config that
+// names whom to contact, and has a TEST_MAPPING beside it that names its tests in groups of
+// the documented shape (metadata.go). It does it for an arm64+arm and an
+// x86_64+x86 device, with stub modules standing in for the rest of the platform, and then
+// proves on broken copies of the file that each of these faults is caught.
 //
-//	soong-check -source-dir DIR -cmake-sources "src/a.cpp src/b.cpp" -device-flags FILE
+//	soong-check -source-dir DIR -cmake-lists FILE -device-flags FILE
 package main
 
 import (
@@ -48,18 +51,18 @@ var devices = []device{
 }
 
 type options struct {
-	tree         map[string][]byte // the source tree, by path relative to its root
-	cmakeSources []string
-	deviceFlags  []string
+	tree        map[string][]byte // the source tree, by path relative to its root
+	cmake       cmakeLists
+	deviceFlags []string
 }
 
 func main() {
 	sourceDir := flag.String("source-dir", "", "the source tree that holds Android.bp")
-	cmakeSources := flag.String("cmake-sources", "",
-		"the library's sources as CMake builds them, relative to the tree")
+	cmakeListFile := flag.String("cmake-lists", "",
+		"the source lists of CMake's targets (tests/checks/BuildLists.cmake writes them)")
 	deviceFlags := flag.String("device-flags", "", "the list of flags Soong must give the library")
 	flag.Parse()
-	if *sourceDir == "" || *cmakeSources == "" || *deviceFlags == "" {
+	if *sourceDir == "" || *cmakeListFile == "" || *deviceFlags == "" {
 		flag.Usage()
 		os.Exit(2)
 	}
@@ -72,7 +75,11 @@ func main() {
 	if err != nil {
 		fatal(err)
 	}
-	opts := options{tree: tree, cmakeSources: strings.Fields(*cmakeSources), deviceFlags: flags}
+	lists, err := readCmakeLists(*cmakeListFile)
+	if err != nil {
+		fatal(err)
+	}
+	opts := options{tree: tree, cmake: lists, deviceFlags: flags}
 
 	failed := false
 	for _, dev := range devices {
@@ -239,6 +246,19 @@ func check(bp []byte, overrides map[string][]byte, dev device, opts options) ([]
 		summary = append(summary, lines...)
 		errs = append(errs, targetErrs...)
 	}
+	tests, testErrs := run.checkTests(bp, opts)
+	summary = append(summary, tests...)
+	errs = append(errs, testErrs...)
+	fuzzers, fuzzErrs := run.checkFuzzConfigs()
+	summary = append(summary, fuzzers...)
+	errs = append(errs, fuzzErrs...)
+	mapping, ok := overrides["TEST_MAPPING"]
+	if !ok {
+		mapping = opts.tree["TEST_MAPPING"]
+	}
+	mappings, mappingErrs := run.checkTestMapping(mapping)
+	summary = append(summary, mappings...)
+	errs = append(errs, mappingErrs...)
 	errs = append(errs, run.checkConsumer()...)
 	return summary, errs
 }
@@ -356,7 +376,7 @@ func (r *soongRun) checkLibrary(target android.Target, opts options) ([]string, 
 		}
 	}
 	sort.Strings(sources)
-	want := append([]string(nil), opts.cmakeSources...)
+	want := append([]string(nil), opts.cmake.library...)
 	sort.Strings(want)
 	if !reflect.DeepEqual(sources, want) {
 		errs = append(errs, fmt.Errorf("%s for %s builds %v, CMake builds %v", libraryName, arch,

@@ -1,0 +1,71 @@
+# GoogleTest and the function that adds a suite of it, for tests/ and what else registers
+# GoogleTest suites.
+#
+# GoogleTest: the installed package where it fits the target, else built from the sources
+# Debian ships (googletest) with this build's compiler and flags. A cross build has no
+# package for its target; ThreadSanitizer needs every part of the program instrumented, so
+# its preset picks the sources. AddressSanitizer and UBSan work with the prebuilt library.
+set(QUORVEL_GTEST auto CACHE STRING
+    "Where GoogleTest comes from: package (find_package), sources (/usr/src/googletest), or \
+auto (the package on a native build if it is installed, else the sources)")
+set_property(CACHE QUORVEL_GTEST PROPERTY STRINGS auto package sources)
+if(NOT QUORVEL_GTEST MATCHES "^(auto|package|sources)$")
+    message(FATAL_ERROR "QUORVEL_GTEST must be auto, package or sources, not '${QUORVEL_GTEST}'")
+endif()
+if(QUORVEL_GTEST STREQUAL "package")
+    find_package(GTest CONFIG REQUIRED)
+elseif(QUORVEL_GTEST STREQUAL "auto" AND NOT CMAKE_CROSSCOMPILING)
+    find_package(GTest CONFIG)
+endif()
+if(GTest_FOUND)
+    message(STATUS "GoogleTest: package ${GTest_DIR}")
+else()
+    message(STATUS "GoogleTest: sources in /usr/src/googletest")
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+include(GoogleTest)
+
+# quorvel_add_gtest(NAME [IN_DUMP_SANDBOX] [HOST_ONLY REASON] SOURCES...)
+# IN_DUMP_SANDBOX runs each test in a bubblewrap sandbox with a private /data, for tests of
+# the dump-file service on its fixed directory (in front of the test runner: the cross
+# build's emulator, the allocator's preload). HOST_ONLY says why the suite has no place in
+# Android.bp's device tests; the Soong check compares the sources of every other suite with
+# theirs (quorvel_device_test_sources()).
+function(quorvel_add_gtest name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "IN_DUMP_SANDBOX" "HOST_ONLY" "")
+    add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE QuorvelVendor::quorvel_vendor GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    quorvel_set_warnings(${name})
+    quorvel_register_test_program(${name} HOST_ONLY "${arg_HOST_ONLY}")
+    if(arg_IN_DUMP_SANDBOX)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+            "${PROJECT_SOURCE_DIR}/tests/support/dump-sandbox.sh;${CMAKE_CROSSCOMPILING_EMULATOR}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300)
+endfunction()
+
+# quorvel_register_test_program(TARGET [HOST_ONLY REASON]): a test program that Android.bp's
+# device tests must hold too, unless REASON says why it stays on the host.
+function(quorvel_register_test_program name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "HOST_ONLY" "")
+    set_property(GLOBAL APPEND PROPERTY QUORVEL_TEST_PROGRAMS ${name})
+    if(arg_HOST_ONLY)
+        set_target_properties(${name} PROPERTIES QUORVEL_HOST_ONLY "${arg_HOST_ONLY}")
+    endif()
+endfunction()
+
+# quorvel_host_only_sources(TARGET REASON SOURCES...): sources that a test program compiles
+# only on the host, for a dependency that a device tree does not have.
+function(quorvel_host_only_sources name reason)
+    target_sources(${name} PRIVATE ${ARGN})
+    foreach(source IN LISTS ARGN)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+        cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+        set_property(TARGET ${name} APPEND PROPERTY QUORVEL_HOST_ONLY_SOURCES "${source}")
+        set_property(GLOBAL PROPERTY "QUORVEL_HOST_ONLY:${source}" "${reason}")
+    endforeach()
+endfunction()

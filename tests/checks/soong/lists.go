@@ -1,0 +1,45 @@
+package main
+
+import (
+	"fmt"
+	"os"
+	"strings"
+)
+
+// cmakeLists are the lists that CMake's targets hold and Android.bp must hold too, as
+// tests/checks/BuildLists.cmake writes them: one entry a line, "KIND PATH-OR-NAME [REASON]".
+type cmakeLists struct {
+	library     []string          // the library's sources
+	tests       []string          // the sources of the test programs that a device runs too
+	hostOnly    map[string]string // test programs and sources that stay on the host, and why
+	hostEntries []string          // the keys of hostOnly, in the file's order
+}
+
+func readCmakeLists(path string) (cmakeLists, error) {
+	lists := cmakeLists{hostOnly: map[string]string{}}
+	text, err := os.ReadFile(path)
+	if err != nil {
+		return lists, err
+	}
+	for number, line := range strings.Split(string(text), "\n") {
+		if line == "" {
+			continue
+		}
+		fields := strings.SplitN(line, " ", 3)
+		switch {
+		case len(fields) == 2 && fields[0] == "library":
+			lists.library = append(lists.library, fields[1])
+		case len(fields) == 2 && fields[0] == "test":
+			lists.tests = append(lists.tests, fields[1])
+		case len(fields) == 3 && (fields[0] == "host-program" || fields[0] == "host-source"):
+			lists.hostOnly[fields[1]] = fields[2]
+			lists.hostEntries = append(lists.hostEntries, fields[1])
+		default:
+			return lists, fmt.Errorf("%s:%d: not an entry: %q", path, number+1, line)
+		}
+	}
+	if len(lists.library) == 0 || len(lists.tests) == 0 {
+		return lists, fmt.Errorf("%s names no library or no test sources", path)
+	}
+	return lists, nil
+}
