@@ -15,7 +15,8 @@ import subprocess
 import sys
 import tempfile
 
-ORDER = ["memcpy", "export", "avx2", "ssse3", "neon", "scalar", "openssl", "libb64"]
+# The benchmark's own rows; every other codec is a kernel, whatever its name.
+FIRST, LAST = ["memcpy", "export"], ["openssl", "libb64"]
 RATIO_SIZES = [64 << 10, 1 << 20]
 
 
@@ -60,9 +61,21 @@ def cpu_name():
     return ""
 
 
+def codec_order(results):
+    """memcpy and the exports, the kernels fastest first (by encoding at their largest
+    size), then the peers."""
+    present = {codec for _, codec in results}
+
+    def speed(codec):
+        series = results.get(("encode", codec), {})
+        return series[max(series)] if series else 0
+
+    kernels = sorted(present - set(FIRST) - set(LAST), key=speed, reverse=True)
+    return [c for c in FIRST if c in present] + kernels + [c for c in LAST if c in present]
+
+
 def table(results):
-    codecs = sorted({codec for _, codec in results},
-                    key=lambda c: ORDER.index(c) if c in ORDER else len(ORDER))
+    codecs = codec_order(results)
     sizes_ = sizes(results)
     lines = []
     for direction in ("encode", "decode"):
@@ -99,7 +112,7 @@ def plot(results, path, title):
         ]
         for direction in ("encode", "decode"):
             series = []
-            for codec in ORDER:
+            for codec in codec_order(results):
                 data = results.get((direction, codec))
                 if not data:
                     continue
