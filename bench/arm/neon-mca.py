@@ -1,74 +1,25 @@
 #!/usr/bin/env python3
 """Static cost of the NEON kernels on the device's cores, from llvm-mca's models.
 
-No ARM device is at hand, and qemu shows correctness but cannot time anything. llvm-mca
-estimates how many cycles a stretch of instructions takes on a core from that core's
-scheduling model (in-order for Cortex-A55 and A510, out-of-order for the others). This
-script prints, for each model, in cycles per 48 bytes of binary data (one 64-character step
-of the NEON kernel):
+For each model, in cycles per 48 bytes of binary data (one 64-character step): the
+kernel's inner loops, found in its assembly; one whole 64 KiB driver call, traced under
+qemu; and the other encoding loops of bench/arm/NeonEncodeLoops.cpp. Every build uses the
+device flags of cmake/soong-device-flags.txt, in two builds a table (generic, and
+-mcpu=cortex-a55), for AArch64 and for 32-bit ARM. The AArch64 table opens with two fixed
+rows that the run does not compute: the public NEON64 encoder, the reference (mca.py says
+how and when it was costed), and the target, 0.95 of it.
 
-  inner loop   the kernel's inner loops in steady state. The kernel's source is compiled
-               to assembly; each innermost loop is found by the loop-header label that
-               clang marks and the branch back to it; the loop that moves the most bytes an
-               iteration is the inner loop. Its bytes an iteration are how far it advances
-               the pointer that its vector loads (encoding) or stores (decoding) are based
-               on, which counts the groups that it encodes on general-purpose registers
-               too. llvm-mca runs it for 100 iterations (its default).
-
-  64 KiB call  one whole call of the driver (encode/decode on a given kernel) on 65536
-               bytes, or on their 87384-character text: setup, vector loop, tail, scalar
-               finish. A probe program (bench/arm/NeonMcaProbe.cpp) is linked with the
-               codec's sources and run under qemu, which logs every translation block that
-               it executes; the instructions executed from the driver's entry until it
-               returns form one straight-line trace, on which llvm-mca runs once. It sees
-               calls and branches as instructions: no branch misprediction, every load an
-               L1 hit.
-
-  encoding loops tried
-               the other encoding loops of bench/arm/NeonEncodeLoops.cpp, each costed as
-               the kernel's inner loop is. The probe first checks each of them against the
-               scalar kernel under qemu, at every length up to a few iterations.
-
-Everything compiles with clang++-19 and the flags of cmake/soong-device-flags.txt, the
-flags Soong gives this library's sources on the device: -O2, and above all the
-integer-overflow and bounds sanitizers, which add checks to every scalar size computation
-that the compiler cannot prove safe. Each table has two builds:
-
-  generic           the device flags alone: Soong adds an -march or -mcpu only where a
-                    device's cpu_variant asks for one;
-  -mcpu=cortex-a55  what Soong adds for a cpu_variant of cortex-a55, cortex-a75 or
-                    cortex-a76, the cores of most arm64 devices (for 32-bit ARM with
-                    -mfpu=neon-fp-armv8).
-
-llvm-19 costs several cores on another's model: cortex-a76, a78 and x1 on Cortex-A57's;
-cortex-a710, x2, x3, x4 and a720 on Neoverse-N2's; cortex-a520 on the A510's. The header
-names the model each column runs on, and a line under the table the cores that share it.
-These are estimates from vendors' models, not timings.
-
-The AArch64 table opens with two fixed rows that this script does not compute: the public
-NEON64 codec's hand-written encoder, costed once outside this tree (mca.py says how and
-when), and the target, 0.95 of it, that the library's encoder is held to.
-
-A second table does the same for 32-bit ARM, the device's secondary architecture, whose
-processes run on the same cores: src/codec/arm/Neon32Kernel.cpp and the probe are compiled
-with --target=arm-linux-gnueabihf and Soong's arch flags for armv7-a-neon (-march=armv7-a
--mfpu=neon -mthumb), and run under qemu-arm. Soong also gives -mfloat-abi=softfp, which
-Debian's hard-float C library cannot link; this code passes no floating-point value, so
-the calling convention changes nothing in it. For 32-bit ARM llvm-19 has one model of an
-A-profile ARMv8 core, Cortex-A57's (also used for cortex-a72): cortex-a55, cortex-a76 and
-neoverse-n1 have none there.
-
-The codec's sources are those of quorvel_codec in src/CMakeLists.txt, and the kernels the
-ARM sources among them (codec_sources.py). The script reports on stderr what it is doing;
-the whole run takes about 75 to 90 seconds on 12 cores.
+What each row means, the models and the options are told once, in docs/benchmarks.md ("ARM
+cost"). The codec's sources are those of quorvel_codec in src/CMakeLists.txt, the kernels
+the ARM sources among them (codec_sources.py). Progress goes to stderr; the whole run takes
+about 80 seconds on 12 cores.
 
 usage: bench/arm/neon-mca.py [--arch aarch64|arm|both] [--cpus a,b,...]
                              [--arm-cpus a,b,...] [--no-whole-call] [--extra-flags=FLAGS]
                              [--plain] [--sources DIR]
 
---extra-flags=FLAGS adds FLAGS to every build (the = is needed when FLAGS starts with -); the
-builds keep their names (generic, -mcpu=cortex-a55), and the header line of each table
-gives the flags in full.
+--extra-flags=FLAGS adds FLAGS to both builds (with =, as FLAGS starts with -); the rows keep
+their labels, and each table's header line gives the flags in full.
 """
 
 import argparse
