@@ -122,6 +122,11 @@ def plot(results, path, title):
                         f.write(f"{size} {data[size] / 1e9}\n")
                 series.append(f"'{file}' using 1:2 with linespoints title '{codec}'")
             commands.append(f"set title '{direction}'")
+            if not series:  # a --benchmark_filter left this direction out
+                commands.append("set label 1 'not run' at graph 0.5, 0.5 center")
+                commands.append("plot [4:32000000] [0.01:100] NaN notitle")
+                commands.append("unset label 1")
+                continue
             commands.append("plot " + ", ".join(series))
         commands.append("unset multiplot")
         subprocess.run(["gnuplot"], input="\n".join(commands), text=True, check=True)
