@@ -29,9 +29,10 @@ def _cmake_arguments(text, command, first):
     return match.group(1).split() if match else None
 
 
-def codec_sources(cmake_lists=SOURCE_DIR / "CMakeLists.txt"):
-    """The quorvel_codec object library's sources, relative to src/, as CMake lists them
-    (a ${VARIABLE} among them read from its set() in the same file)."""
+def codec_sources(source_dir=SOURCE_DIR):
+    """The quorvel_codec object library's sources, relative to |source_dir|, as its
+    CMakeLists.txt lists them (a ${VARIABLE} among them read from its set() there)."""
+    cmake_lists = source_dir / "CMakeLists.txt"
     text = cmake_lists.read_text()
     arguments = _cmake_arguments(text, "add_library", "quorvel_codec")
     if arguments is None:
@@ -48,18 +49,18 @@ def codec_sources(cmake_lists=SOURCE_DIR / "CMakeLists.txt"):
     return [re.sub(r"^\$\{CMAKE_CURRENT_SOURCE_DIR\}/", "", s) for s in sources]
 
 
-def arm_sources():
+def arm_sources(source_dir=SOURCE_DIR):
     """The codec's ARM kernel sources: each compiles on every architecture and holds code
     only for its own."""
-    found = [s for s in codec_sources() if s.startswith("codec/arm/")]
+    found = [s for s in codec_sources(source_dir) if s.startswith("codec/arm/")]
     if not found:
         sys.exit("no codec/arm/ sources in quorvel_codec")
     return found
 
 
-def encoder_iteration_header():
+def encoder_iteration_header(source_dir=SOURCE_DIR):
     """The ARM header that holds the AArch64 encoder's iteration in assembly."""
-    found = [path for path in sorted((SOURCE_DIR / "codec" / "arm").glob("*.h"))
+    found = [path for path in sorted((source_dir / "codec" / "arm").glob("*.h"))
              if "%[in]" in path.read_text() and ITERATION_LINE.search(path.read_text())]
     if len(found) != 1:
         sys.exit(f"expected one header of src/codec/arm/ with the encoder's iteration, "

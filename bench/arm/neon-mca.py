@@ -145,7 +145,7 @@ def kernel_source(source_dir, flags, work, target):
     """(source, its functions, the encoder and decoder) of the codec's ARM source that
     holds the kernel for |target|: the others compile to nothing there."""
     found = []
-    for name in codec_sources.arm_sources():
+    for name in codec_sources.arm_sources(source_dir):
         source = source_dir / name
         funcs = compile_to_asm(source, source_dir, flags, work, target)
         kernel = kernel_functions(funcs, target)
@@ -188,7 +188,7 @@ def build_probe(source_dir, flags, work, target):
     binary = work / "neon_mca_probe"
     mca.run(["clang++-19", *target.clang, *flags, f"-I{source_dir}", "-static", "-o", binary,
              HERE / "NeonMcaProbe.cpp", HERE / "NeonEncodeLoops.cpp",
-             *(source_dir / source for source in codec_sources.codec_sources())])
+             *(source_dir / source for source in codec_sources.codec_sources(source_dir))])
     return binary
 
 
