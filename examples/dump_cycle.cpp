@@ -43,7 +43,12 @@ std::vector<unsigned char> fetch(const char* name, unsigned long chunkSize) {
         unsigned char* text = nullptr;
         const unsigned long length = android::readAudioHalDumpFileContent(
                 const_cast<char*>(name), &text, bytes.size(), chunkSize);
-        if (length == 0) break;  // at the end: no text, no buffer
+        if (length == 0) {  // at the end: no text, no buffer
+            printf("    the end of the dump: the library logs its last, empty read with the two "
+                   "lines above\n    (its end-of-dump lines; like every log text, they never "
+                   "change)\n");
+            break;
+        }
         unsigned long decoded = 0;
         unsigned char* chunk = android::base64Decode(
                 android::String8(reinterpret_cast<char*>(text), length), &decoded);
@@ -52,7 +57,7 @@ std::vector<unsigned char> fetch(const char* name, unsigned long chunkSize) {
         android::base64_cleanup(reinterpret_cast<char*>(chunk));
         android::base64_cleanup(reinterpret_cast<char*>(text));
     }
-    printf("    %d chunks, %zu bytes\n", chunks, bytes.size());
+    printf("    %d chunk%s, %zu bytes\n", chunks, chunks == 1 ? "" : "s", bytes.size());
     return bytes;
 }
 

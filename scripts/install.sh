@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the library for release and installs it, with its header, CMake package and
+# Builds the library for release and installs it (with the default bundled platform, beside
+# the stand-in platform library that it links), with its header, CMake package and
 # pkg-config file, into PREFIX (default: out/install).
 #   scripts/install.sh [PREFIX]
 set -euo pipefail

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The instruction order of the NEON encoder's main loop, costed and searched with llvm-mca.
 
-The encoder's iteration (src/codec/arm/Aarch64NeonEncodeIterations.h, encodeIterations) is written in
-assembly so that its order holds in every build. That order decides its cost on the in-order
+The encoder's iteration (encodeIterations, in the header of src/codec/arm/ that holds it) is
+written in assembly so that its order holds in every build. That order decides its cost on the in-order
 cores (Cortex-A55, A510), which issue an instruction only once its operands are ready and
 every instruction before it has written back, and matters on the others too. This script:
 
@@ -16,32 +16,27 @@ every instruction before it has written back, and matters on the others too. Thi
     and prints the best order as the kernel's lines of assembly (--print).
 
 The cost of an order is the sum over the models of e^(12 (c / t - 1)), where c is the
-model's cycles and t its target, 0.95 of the public NEON64 encoder's cycles: the model
-furthest over or closest to its target weighs most.
+model's cycles and t its target, 0.95 of the public NEON64 encoder's cycles (both from
+mca.py, which neon-mca.py shares): the model furthest over or closest to its target weighs
+most.
 
 usage: bench/arm/neon-encoder-order.py [--shape STEPS,GROUPS] [--search N] [--seed K]
                                        [--print]
 """
 
 import argparse
-import concurrent.futures
 import math
-import os
-import pathlib
 import random
 import re
-import subprocess
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-KERNEL = ROOT / "src" / "codec" / "arm" / "Aarch64NeonEncodeIterations.h"
+sys.dont_write_bytecode = True  # no __pycache__ in the tree
 
-CPUS = ("cortex-a55", "cortex-a510", "cortex-a76", "cortex-a710", "neoverse-n1", "neoverse-v1",
-        "neoverse-v2")
-# 0.95 of the public NEON64 encoder's cycles per 48 bytes, to a tenth, rounded down.
-TARGETS = (23.7, 18.8, 24.7, 15.6, 13.7, 8.5, 11.4)
+import codec_sources  # noqa: E402
+import mca  # noqa: E402
 
-POOL = concurrent.futures.ThreadPoolExecutor(max_workers=min(len(CPUS), os.cpu_count() or 1))
+CPUS = mca.MODELS
+TARGETS = tuple(mca.target(cpu) for cpu in CPUS)
 
 # The operands that the compiler fills in, and the registers that stand for them here.
 OPERANDS = {"%[in]": "x0", "%[out]": "x1", "%[pairs]": "x3"}
@@ -108,10 +103,10 @@ def dependences(lines):
 
 def kernel_iteration():
     """The kernel's iteration: [(instruction, comment)] in its order."""
-    source = KERNEL.read_text()
-    lines = re.findall(r'^\s*"([^"]*)\\n"\s*(?://\s*(.*))?$', source, re.MULTILINE)
+    kernel = codec_sources.encoder_iteration_header()
+    lines = codec_sources.ITERATION_LINE.findall(kernel.read_text())
     if not lines:
-        sys.exit(f"no assembly lines found in {KERNEL}")
+        sys.exit(f"no assembly lines found in {kernel}")
     return [(instruction, comment) for instruction, comment in lines]
 
 
@@ -197,19 +192,9 @@ def loop_text(instructions):
     return ".Lloop:\n" + "\n".join(body) + "\n\tcmp x0, x2\n\tb.ne .Lloop\n"
 
 
-def cycles(code, cpu, iterations):
-    result = subprocess.run(["llvm-mca-19", "-mtriple=aarch64-linux-gnu", f"-mcpu={cpu}",
-                             f"-iterations={iterations}", "-"], input=code, capture_output=True,
-                            text=True)
-    match = re.search(r"Total Cycles:\s+(\d+)", result.stdout)
-    if not match:
-        sys.exit(f"llvm-mca-19 failed on -mcpu={cpu}:\n{result.stderr}")
-    return int(match.group(1)) / iterations
-
-
 def row(instructions, nbytes, iterations):
     code = loop_text(instructions)
-    return [c * 48 / nbytes for c in POOL.map(lambda cpu: cycles(code, cpu, iterations), CPUS)]
+    return [c / iterations * mca.STEP / nbytes for c in mca.row(code, CPUS, iterations)]
 
 
 def weight(figures):

@@ -6,9 +6,14 @@
 Each input is one run of one build's codec_bench, named BUILD.ROUND.json. A figure is the
 median over the rounds, and the ratio to OpenSSL is taken within each run before its median
 is taken, so that it compares two codecs measured at the same moment. The spread after a
-figure is (max - min) / median over the rounds, in percent. "Of the best build" is a
-build's ratio to OpenSSL over the best build's. Where the CPU runs a kernel faster than AVX2,
-a last table puts the exports beside the AVX2 kernel, forced, in the same rounds.
+figure is (max - min) / median over the rounds, in percent; with one round there is none.
+
+"Of the fastest build" compares the builds with each other: within each round, a build's
+GB/s through the export over the fastest build's in that round, then the median over the
+rounds. The builds of one round run one after another, so the machine's drift between the
+rounds cancels out, and OpenSSL's figures, whose own noise would enter a ratio of ratios,
+are not used. Where the CPU runs a kernel faster than AVX2, a last table puts the exports
+beside the AVX2 kernel, forced, in the same rounds.
 """
 
 import json
@@ -33,8 +38,27 @@ def load(paths):
 
 
 def spread(values):
+    """(median, spread in percent), the spread None for a single value."""
     middle = statistics.median(values)
+    if len(values) < 2:
+        return middle, None
     return middle, 100 * (max(values) - min(values)) / middle if middle else 0
+
+
+def of_fastest(runs, builds, name):
+    """{build: median over the rounds of its |name| GB/s over the fastest build's in the
+    same round}."""
+    rounds = min(len(runs[b]) for b in builds)
+    shares = {b: [] for b in builds}
+    for index in range(rounds):
+        speeds = {b: runs[b][index][name]["bytes_per_second"] for b in builds
+                  if name in runs[b][index]}
+        if not speeds:
+            continue
+        fastest = max(speeds.values())
+        for build, speed in speeds.items():
+            shares[build].append(speed / fastest)
+    return {b: statistics.median(v) for b, v in shares.items() if v}
 
 
 def main(paths):
@@ -53,7 +77,10 @@ def main(paths):
             if speed and ratio:
                 cells.setdefault((direction, size), {})[build] = (spread(speed), spread(ratio))
 
-    print("GB/s through the export, × OpenSSL in the same run; ± half the spread over the rounds")
+    rounds = min(len(runs[b]) for b in builds)
+    print(f"GB/s through the export, × OpenSSL in the same run; medians of {rounds} round"
+          + ("s" if rounds > 1 else "")
+          + (", ± half the spread over them" if rounds > 1 else ""))
     print()
     print("| build | " + " | ".join(f"{d} {size_label(s)}" for d, s in columns) + " |")
     print("|---|" + "---|" * len(columns))
@@ -65,21 +92,23 @@ def main(paths):
                 row.append("")
                 continue
             (gbs, _), (ratio, ratio_spread) = cell
-            row.append(f"{gbs:.2f} ({ratio:.2f}× ±{ratio_spread / 2:.0f}%)")
+            half = "" if ratio_spread is None else f" ±{ratio_spread / 2:.0f}%"
+            row.append(f"{gbs:.2f} ({ratio:.2f}×{half})")
         print("| " + " | ".join(row) + " |")
     print()
-    # Each build's ratio to OpenSSL over the best build's, at the sizes where it matters.
-    print("| of the best build | " + " | ".join(
-        f"{d} {size_label(s)}" for d, s in columns if s >= 64 << 10) + " |")
-    print("|---|" + "---|" * sum(1 for _, s in columns if s >= 64 << 10))
+    # Each build's GB/s over the fastest build's of the same round, at the sizes that matter.
+    large = [(d, s) for d, s in columns if s >= 64 << 10]
+    print("GB/s through the export over the fastest build's in the same round, median of "
+          "the rounds")
+    print()
+    print("| of the fastest build | " + " | ".join(f"{d} {size_label(s)}" for d, s in large)
+          + " |")
+    print("|---|" + "---|" * len(large))
+    shares = {column: of_fastest(runs, builds, f"{column[0]}/export/{column[1]}")
+              for column in large}
     for build in builds:
-        row = [build]
-        for column in columns:
-            if column[1] < 64 << 10:
-                continue
-            by_build = cells.get(column, {})
-            best = max(c[1][0] for c in by_build.values())
-            row.append(f"{by_build[build][1][0] / best:.2f}" if build in by_build else "")
+        row = [build] + [f"{shares[c][build]:.2f}" if build in shares[c] else ""
+                         for c in large]
         print("| " + " | ".join(row) + " |")
     print()
     print("| small call | " + " | ".join(builds) + " |")

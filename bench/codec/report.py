@@ -15,15 +15,8 @@ import subprocess
 import sys
 import tempfile
 
-# The kernels come between the exports and the peers, fastest first, as the benchmark's
-# context lists them ("kernels"); older outputs without it list these.
-KERNELS = "avx512vbmi,avx2,ssse3,neon64,neon32,scalar"
-
-
-def codec_order(context):
-    return ["memcpy", "export", *context.get("kernels", KERNELS).split(","), "openssl", "libb64"]
-
-
+# The benchmark's own rows; every other codec is a kernel, whatever its name.
+FIRST, LAST = ["memcpy", "export"], ["openssl", "libb64"]
 RATIO_SIZES = [64 << 10, 1 << 20]
 
 
@@ -68,9 +61,21 @@ def cpu_name():
     return ""
 
 
-def table(results, order):
-    codecs = sorted({codec for _, codec in results},
-                    key=lambda c: order.index(c) if c in order else len(order))
+def codec_order(results):
+    """memcpy and the exports, the kernels fastest first (by encoding at their largest
+    size), then the peers."""
+    present = {codec for _, codec in results}
+
+    def speed(codec):
+        series = results.get(("encode", codec), {})
+        return series[max(series)] if series else 0
+
+    kernels = sorted(present - set(FIRST) - set(LAST), key=speed, reverse=True)
+    return [c for c in FIRST if c in present] + kernels + [c for c in LAST if c in present]
+
+
+def table(results):
+    codecs = codec_order(results)
     sizes_ = sizes(results)
     lines = []
     for direction in ("encode", "decode"):
@@ -94,7 +99,7 @@ def table(results, order):
     return "\n".join(lines)
 
 
-def plot(results, path, title, order):
+def plot(results, path, title):
     with tempfile.TemporaryDirectory() as work:
         commands = [
             "set terminal pngcairo size 1400,560 font ',10'" if has_cairo() else
@@ -107,7 +112,7 @@ def plot(results, path, title, order):
         ]
         for direction in ("encode", "decode"):
             series = []
-            for codec in order:
+            for codec in codec_order(results):
                 data = results.get((direction, codec))
                 if not data:
                     continue
@@ -117,6 +122,11 @@ def plot(results, path, title, order):
                         f.write(f"{size} {data[size] / 1e9}\n")
                 series.append(f"'{file}' using 1:2 with linespoints title '{codec}'")
             commands.append(f"set title '{direction}'")
+            if not series:  # a --benchmark_filter left this direction out
+                commands.append("set label 1 'not run' at graph 0.5, 0.5 center")
+                commands.append("plot [4:32000000] [0.01:100] NaN notitle")
+                commands.append("unset label 1")
+                continue
             commands.append("plot " + ", ".join(series))
         commands.append("unset multiplot")
         subprocess.run(["gnuplot"], input="\n".join(commands), text=True, check=True)
@@ -135,11 +145,10 @@ def main():
     results, context = load(args.json)
     if not results:
         sys.exit(f"{args.json}: no codec results")
-    print(table(results, codec_order(context)))
+    print(table(results))
     if args.plot:
         date = context.get("date", "")[:10]
-        plot(results, args.plot, f"Dash-padded Base64 throughput, {date}, {cpu_name()}",
-             codec_order(context))
+        plot(results, args.plot, f"Dash-padded Base64 throughput, {date}, {cpu_name()}")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,327 @@
+#!/usr/bin/env python3
+"""Checks that the docs name only what exists, and document what the build reads.
+
+In README.md and docs/*.md, every
+  - path (a link's target, or a name in backticks or in a code block that starts with one of
+    the tree's top-level entries, or a file name with an extension that ends some file's
+    path) exists in the tree;
+  - preset (after --preset, in a table whose first column is "preset", or written as
+    `NAME` preset / preset `NAME` / `NAME` configuration) is a configure preset of
+    CMakePresets.json or of a file that it includes;
+  - Android.bp module (a `libquorvel_...` name with no extension) is a module of Android.bp;
+  - QUORVEL_ variable is read somewhere in the build, the scripts or the code;
+  - environment variable set as `NAME=...` is read by a script or program of the tree, or
+    is one that the C library, the loader or a standard tool reads.
+And every option of the build (option() or set(... CACHE) of a QUORVEL_ name in
+CMakeLists.txt and cmake/, outside tests/checks/'s own test projects) and every environment
+variable that the scripts, the benchmarks or the test support read is named in README.md or
+docs/.
+
+    scripts/check-docs.py [--root DIR]    # prints what it flags; fails if anything is
+    scripts/check-docs.py --self-test     # its own check, on a small tree of its own
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import re
+import sys
+import tempfile
+
+SKIP_DIRS = {".git", "build", "out", "__pycache__"}
+# Paths that name what a build, an install or a device makes, not the tree.
+GENERATED = ("build/", "out/", "/")
+# Words in a path that stand for a name the reader chooses.
+PLACEHOLDER = re.compile(r"[A-Z]{3,}|<|\*|\.\.\.|…|\$")
+EXTENSIONS = (".cpp", ".h", ".py", ".sh", ".cmake", ".md", ".txt", ".json", ".go", ".png",
+              ".bp", ".in")
+# Environment variables that the C library, the loader, the sanitizers or standard tools
+# read: a doc may set them without a script of the tree reading them.
+EXTERNAL_ENV = {"LD_LIBRARY_PATH", "LD_PRELOAD", "PKG_CONFIG_PATH", "LSAN_OPTIONS",
+                "ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "PATH", "DEBIAN_FRONTEND",
+                "CMAKE_BUILD_PARALLEL_LEVEL", "CC", "CXX", "TMPDIR", "HOME"}
+# Bare file names that must end some file's path: sources. Others (codec.json, table.md)
+# may name what a script writes.
+SOURCE_EXTENSIONS = (".cpp", ".h", ".py", ".sh", ".cmake", ".go", ".bp")
+
+
+class Tree:
+    def __init__(self, root):
+        self.root = root
+        self.files = []
+        for directory, dirs, names in os.walk(root):
+            dirs[:] = [d for d in dirs if d not in SKIP_DIRS]
+            for name in names:
+                self.files.append(pathlib.Path(directory, name).relative_to(root).as_posix())
+        self.file_set = set(self.files)
+        self.dirs = {p.rsplit("/", i)[0] for p in self.files
+                     for i in range(1, p.count("/") + 1)}
+        self.top = {p.split("/")[0] for p in self.files}
+        self.docs = ["README.md"] + sorted(f for f in self.files
+                                           if f.startswith("docs/") and f.endswith(".md"))
+        self.docs = [d for d in self.docs if d in self.file_set]
+        self.doc_text = {d: (root / d).read_text() for d in self.docs}
+        # The code that reads names; this script's own examples are not among it.
+        self.code_text = {f: self._read(f) for f in self.files
+                          if f not in self.doc_text and not f.endswith(".md")
+                          and f != "scripts/check-docs.py"
+                          and not f.endswith(".png") and not f.startswith("fuzz/corpus/")}
+
+    def _read(self, name):
+        try:
+            return (self.root / name).read_text()
+        except (UnicodeDecodeError, OSError):
+            return ""
+
+    def exists(self, path):
+        path = path.rstrip("/")
+        return path in self.file_set or path in self.dirs
+
+    def ends_some_file(self, name):
+        return any(f == name or f.endswith("/" + name) for f in self.files)
+
+    def presets(self):
+        names, seen = set(), set()
+
+        def read(path):
+            if path in seen or not path.exists():
+                return
+            seen.add(path)
+            data = json.loads(path.read_text())
+            names.update(p["name"] for p in data.get("configurePresets", []))
+            for included in data.get("include", []):
+                read((path.parent / included).resolve())
+
+        read((self.root / "CMakePresets.json").resolve())
+        return names
+
+    def modules(self):
+        text = self.code_text.get("Android.bp", "")
+        return set(re.findall(r'^\s*name:\s*"([^"]+)"', text, re.MULTILINE))
+
+
+def mentions(tree):
+    """(doc, line number, kind, text) for each backticked span, link target and code-block
+    token of the docs."""
+    found = []
+    for doc, text in tree.doc_text.items():
+        in_block = False
+        for number, line in enumerate(text.splitlines(), 1):
+            if line.lstrip().startswith("```"):
+                in_block = not in_block
+                continue
+            if in_block:
+                found.append((doc, number, "code", line))
+                continue
+            for span in re.findall(r"`([^`]+)`", line):
+                found.append((doc, number, "span", span))
+            for target in re.findall(r"\]\(([^)\s]+)\)", line):
+                found.append((doc, number, "link", target))
+            found.append((doc, number, "line", line))
+    return found
+
+
+def path_problems(tree, doc, number, kind, text):
+    problems = []
+    if kind == "link":
+        if re.match(r"^[a-z]+:", text) or text.startswith("#"):
+            return []
+        target = text.split("#")[0]
+        resolved = os.path.normpath(os.path.join(os.path.dirname(doc), target))
+        if not tree.exists(resolved):
+            problems.append(f"{doc}:{number}: link to a missing path: {text}")
+        return problems
+    if kind not in ("span", "code"):
+        return []
+    for token in re.split(r"[\s,;:()\"'=]+", text):
+        token = token.strip(".")
+        if not token or PLACEHOLDER.search(token) or token.startswith(GENERATED):
+            continue
+        if "/" in token and token.split("/")[0] in tree.top:
+            if not tree.exists(token):
+                problems.append(f"{doc}:{number}: missing path: {token}")
+        elif token.endswith(EXTENSIONS) and re.fullmatch(r"[\w./+-]+", token) \
+                and not token.startswith("-") and "." in token.lstrip("."):
+            if kind == "span" and token.endswith(SOURCE_EXTENSIONS) \
+                    and not tree.ends_some_file(token):
+                problems.append(f"{doc}:{number}: no file of this name: {token}")
+    return problems
+
+
+PRESET_PATTERNS = (re.compile(r"--preset[= ]([\w-]+)"),
+                   re.compile(r"`([\w-]+)` (?:preset|configuration)s?\b"),
+                   re.compile(r"\b(?:preset|configuration)s? `([\w-]+)`"))
+
+
+def preset_problems(tree):
+    presets = tree.presets()
+    problems = []
+    for doc, text in tree.doc_text.items():
+        table_first = False
+        for number, line in enumerate(text.splitlines(), 1):
+            named = []
+            for pattern in PRESET_PATTERNS:
+                named += pattern.findall(line)
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if line.startswith("|"):
+                if cells and cells[0] in ("preset", "ABI"):
+                    table_first = cells[0]
+                elif table_first and not set(cells[0]) <= set("-"):
+                    column = cells if table_first == "ABI" else cells[:1]
+                    for cell in column[1 if table_first == "ABI" else 0:]:
+                        named += re.findall(r"`([\w-]+)`", cell)
+            else:
+                table_first = False
+            for name in named:
+                if name.isupper() or name in ("NAME",):
+                    continue
+                if name not in presets:
+                    problems.append(f"{doc}:{number}: no preset named {name}")
+    return problems
+
+
+def module_problems(tree):
+    modules = tree.modules()
+    problems = []
+    for doc, text in tree.doc_text.items():
+        for number, line in enumerate(text.splitlines(), 1):
+            for name in re.findall(r"(?<![\w./-])(libquorvel_[a-z0-9_]+)(?![\w.])", line):
+                if name not in modules:
+                    problems.append(f"{doc}:{number}: no Android.bp module named {name}")
+    return problems
+
+
+def build_options(tree):
+    """{name: file} of the options of the build: option() and set(... CACHE)."""
+    options = {}
+    for name, text in tree.code_text.items():
+        if not (name.endswith(("CMakeLists.txt", ".cmake"))) or name.startswith("tests/checks/"):
+            continue
+        text = re.sub(r"#[^\n]*", "", text)
+        for option in re.findall(r"\boption\(\s*(QUORVEL_\w+)", text):
+            options[option] = name
+        for option in re.findall(r"\bset\(\s*(QUORVEL_\w+)[^)]*\bCACHE\b", text):
+            options[option] = name
+    return options
+
+
+def environment_read(tree):
+    """{name: file} of the environment variables that the scripts, benchmarks and test
+    support read."""
+    read = {}
+    for name, text in tree.code_text.items():
+        if name.endswith(".sh") or name.startswith("scripts/"):
+            for variable in re.findall(r"\$\{([A-Z][A-Z0-9_]+):[-=+]", text):
+                read[variable] = name
+        for variable in re.findall(r"(?:getenv|os\.environ\.get|os\.environ\[)\(?\s*"
+                                   r"[\"']([A-Z][A-Z0-9_]+)[\"']", text):
+            read[variable] = name
+    return read
+
+
+def variable_problems(tree):
+    problems = []
+    code = "\n".join(tree.code_text.values())
+    read = environment_read(tree)
+    docs = "\n".join(tree.doc_text.values())
+    for doc, text in tree.doc_text.items():
+        for number, line in enumerate(text.splitlines(), 1):
+            for name in set(re.findall(r"\b(QUORVEL_[A-Z0-9_]+)\b", line)):
+                if not re.search(rf"\b{name}\b", code):
+                    problems.append(f"{doc}:{number}: nothing reads {name}")
+            for span in re.findall(r"`([^`]+)`", line):
+                for name in re.findall(r"(?:^|\s)([A-Z][A-Z0-9_]+)=", span):
+                    if name.startswith("QUORVEL_") or name in EXTERNAL_ENV:
+                        continue
+                    if name not in read:
+                        problems.append(f"{doc}:{number}: no script reads {name}")
+    for option, where in sorted(build_options(tree).items()):
+        if not re.search(rf"\b{option}\b", docs):
+            problems.append(f"{where}: option {option} is not in README.md or docs/")
+    for variable, where in sorted(read.items()):
+        if variable in EXTERNAL_ENV:
+            continue
+        if not re.search(rf"\b{variable}\b", docs):
+            problems.append(f"{where}: environment variable {variable} is not in README.md "
+                            f"or docs/")
+    return problems
+
+
+def check(root):
+    tree = Tree(root)
+    problems = []
+    for doc, number, kind, text in mentions(tree):
+        problems += path_problems(tree, doc, number, kind, text)
+    problems += preset_problems(tree)
+    problems += module_problems(tree)
+    problems += variable_problems(tree)
+    return sorted(set(problems))
+
+
+def self_test():
+    """Each kind of fault, planted in a small tree, is flagged, and nothing else is."""
+    files = {
+        "CMakePresets.json": json.dumps({"version": 6, "configurePresets": [{"name": "base"}],
+                                         "include": ["more.json"]}),
+        "more.json": json.dumps({"version": 6, "configurePresets": [{"name": "extra"}]}),
+        "Android.bp": 'cc_library_shared {\n    name: "libquorvel_vendor",\n}\n',
+        "CMakeLists.txt": "option(QUORVEL_SAID \"\" OFF)\noption(QUORVEL_UNSAID \"\" OFF)\n",
+        "scripts/run.sh": "x=${ROUNDS:-5}\ny=${HIDDEN:-1}\n",
+        "src/a.cpp": "",
+        "README.md": "\n".join([
+            "Run `cmake --workflow --preset base`, `ROUNDS=3 scripts/run.sh`, see "
+            "[docs](docs/README.md) and `src/a.cpp`; `QUORVEL_SAID`, `libquorvel_vendor`.",
+            "The `extra` preset.",
+            "Faults: `src/gone.cpp`, [gone](docs/gone.md), `cmake --workflow --preset nope`,",
+            "`libquorvel_nothing`, `QUORVEL_NOTHING`, `NOBODY=1 scripts/run.sh`.",
+        ]) + "\n",
+        "docs/README.md": "See [the front page](../README.md).\n",
+    }
+    expected = {
+        "README.md:3: missing path: src/gone.cpp",
+        "README.md:3: link to a missing path: docs/gone.md",
+        "README.md:3: no preset named nope",
+        "README.md:4: no Android.bp module named libquorvel_nothing",
+        "README.md:4: nothing reads QUORVEL_NOTHING",
+        "README.md:4: no script reads NOBODY",
+        "CMakeLists.txt: option QUORVEL_UNSAID is not in README.md or docs/",
+        "scripts/run.sh: environment variable HIDDEN is not in README.md or docs/",
+    }
+    with tempfile.TemporaryDirectory() as work:
+        root = pathlib.Path(work)
+        for name, text in files.items():
+            (root / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / name).write_text(text)
+        found = set(check(root))
+    if found != expected:
+        print("check-docs self-test failed", file=sys.stderr)
+        for line in sorted(expected - found):
+            print(f"  not flagged: {line}", file=sys.stderr)
+        for line in sorted(found - expected):
+            print(f"  flagged wrongly: {line}", file=sys.stderr)
+        return 1
+    print(f"check-docs self-test: {len(expected)} faults flagged, nothing else")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", type=pathlib.Path,
+                        default=pathlib.Path(__file__).resolve().parents[1])
+    parser.add_argument("--self-test", action="store_true")
+    args = parser.parse_args()
+    if args.self_test:
+        return self_test()
+    problems = check(args.root.resolve())
+    for problem in problems:
+        print(problem)
+    sys.stdout.flush()
+    if problems:
+        print(f"check-docs: {len(problems)} problems", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
