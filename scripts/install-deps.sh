@@ -34,7 +34,7 @@ for job in "$@"; do
             packages+=(python3)
             # GoogleTest's prebuilt package for host builds; clang-19 builds the fuzzers, the
             # device-flag configurations and a consumer with every warning on.
-            packages+=(libgtest-dev clang-19 libclang-rt-19-dev)
+            packages+=(libgtest-dev clang-19 libclang-rt-19-dev clang-tidy-19)
             locales=(en_US.UTF-8)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;
