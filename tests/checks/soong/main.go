@@ -1,7 +1,8 @@
 // Command soong-check runs the real Soong's cc rules over Android.bp, as a device tree would,
 // and fails unless the file is accepted, builds the same sources as CMake, installs where a
 // vendor library and its tests, benchmark and fuzzers belong, for every architecture, and
-// compiles the library with the flags that cmake/soong-device-flags.txt lists. It does it for an arm64+arm and an x86_64+x86 device,
+// compiles the library with the flags that cmake/soong-device-flags.txt lists, and runs
+// clang-tidy on each of its sources with the checks of .clang-tidy (tidy.go). It does it for an arm64+arm and an x86_64+x86 device,
 // with stub modules standing in for the rest of the platform, and then proves on broken
 // copies of the file that each of these faults is caught.
 //
@@ -326,11 +327,24 @@ func (r *soongRun) checkLibrary(target android.Target, opts options) ([]string, 
 	}
 	compiles := r.librarySources(library, map[android.Module]bool{})
 	var errs []error
+	checks, err := clangTidyChecks(opts.tree)
+	if err != nil {
+		return nil, []error{err}
+	}
+	var tidyOff []string
+	if err := checkTidyProperty(library, checks); err != nil {
+		errs = append(errs, err)
+	}
 	var sources []string
 	flagsSeen := map[string]bool{}
 	var flagLines []string
 	for _, compile := range compiles {
 		sources = append(sources, compile.source)
+		if off, err := r.checkTidy(compile.source, compile.output, checks); err != nil {
+			errs = append(errs, err)
+		} else {
+			tidyOff = off
+		}
 		cFlags, err := r.ninja.expand(compile.output, "cFlags")
 		if err != nil {
 			errs = append(errs, err)
@@ -354,6 +368,10 @@ func (r *soongRun) checkLibrary(target android.Target, opts options) ([]string, 
 			flagLines = append(flagLines, fmt.Sprintf("%-7s compiles with %s", arch, line),
 				fmt.Sprintf("%-7s   for %s", arch, strings.Join(targetFlags(all), " ")))
 		}
+	}
+	if tidyOff != nil {
+		flagLines = append(flagLines, fmt.Sprintf("%-7s clang-tidy: the %d checks of .clang-tidy, "+
+			"as errors; Soong then turns off %s", arch, len(checks), strings.Join(tidyOff, " ")))
 	}
 	sort.Strings(sources)
 	want := append([]string(nil), opts.cmakeSources...)
