@@ -18,7 +18,7 @@ const char kDumpDir[] = "/data/vendor/audiohal/audio_dump/";
 
 bool writeSample(const char* name, const std::vector<unsigned char>& bytes) {
     const std::string path = std::string(kDumpDir) + name;
-    FILE* file = fopen(path.c_str(), "wb");
+    FILE* file = fopen(path.c_str(), "wbe");
     if (file == nullptr) return false;
     const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return fclose(file) == 0 && written;
@@ -36,23 +36,24 @@ std::vector<unsigned char> tone() {
 }
 
 // Fetches |name| chunk by chunk, as the tool does, decoding each chunk's text back to bytes.
-std::vector<unsigned char> fetch(const char* name, unsigned long chunkSize) {
+std::vector<unsigned char> fetch(const char* name, size_t chunkSize) {
     std::vector<unsigned char> bytes;
     int chunks = 0;
     for (;;) {
         unsigned char* text = nullptr;
-        const unsigned long length = android::readAudioHalDumpFileContent(
-                const_cast<char*>(name), &text, bytes.size(), chunkSize);
+        const size_t length = android::readAudioHalDumpFileContent(const_cast<char*>(name), &text,
+                                                                   bytes.size(), chunkSize);
         if (length == 0) {  // at the end: no text, no buffer
             printf("    the end of the dump: the library logs its last, empty read with the two "
                    "lines above\n    (its end-of-dump lines; like every log text, they never "
                    "change)\n");
             break;
         }
-        unsigned long decoded = 0;
+        // base64Decode() stores through an unsigned long*, the library's type.
+        unsigned long decoded = 0;  // NOLINT(google-runtime-int)
         unsigned char* chunk = android::base64Decode(
                 android::String8(reinterpret_cast<char*>(text), length), &decoded);
-        if (chunks++ == 0) printf("    first chunk: %.24s... (%lu characters)\n", text, length);
+        if (chunks++ == 0) printf("    first chunk: %.24s... (%zu characters)\n", text, length);
         bytes.insert(bytes.end(), chunk, chunk + decoded);
         android::base64_cleanup(reinterpret_cast<char*>(chunk));
         android::base64_cleanup(reinterpret_cast<char*>(text));
@@ -65,15 +66,16 @@ std::vector<unsigned char> fetch(const char* name, unsigned long chunkSize) {
 
 int main() {
     // The library's log lines (stderr here) then fall between the steps that caused them.
-    setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Should it fail, every line still comes out, only not in step with the log's.
+    (void)setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::vector<unsigned char> samples[] = {
             tone(), {'h', 'e', 'l', 'l', 'o', ' ', 'h', 'a', 'l', '\n'}};
     const char* names[] = {"tone_440hz.pcm", "note.txt"};
     printf("The audio HAL writes two dumps into %s\n", kDumpDir);
     for (int i = 0; i < 2; ++i) {
         if (!writeSample(names[i], samples[i])) {
-            fprintf(stderr, "cannot write %s%s: run as root on a device, or in the sandbox\n",
-                    kDumpDir, names[i]);
+            (void)fprintf(stderr, "cannot write %s%s: run as root on a device, or in the sandbox\n",
+                          kDumpDir, names[i]);
             return 1;
         }
     }
@@ -89,7 +91,7 @@ int main() {
     bool allSame = true;
     for (int i = 0; i < 2; ++i) {
         printf("The tool fetches %s:\n", names[i]);
-        const bool same = fetch(names[i], chunkSize) == samples[i];
+        const bool same = fetch(names[i], static_cast<size_t>(chunkSize)) == samples[i];
         printf("    %s\n", same ? "identical to what the HAL wrote" : "DIFFERENT from the dump");
         allSame = allSame && same;
     }

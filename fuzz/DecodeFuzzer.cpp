@@ -15,15 +15,15 @@ void check(bool condition) {
     if (!condition) abort();
 }
 
-// Small lengths, lengths near 2^64 (where 4 + len wraps), and anything at all.
-unsigned long pickLen(FuzzedDataProvider& provider) {
+// Small lengths, lengths near the top of the range (where 4 + len wraps), and anything at all.
+size_t pickLen(FuzzedDataProvider& provider) {
     switch (provider.ConsumeIntegralInRange<int>(0, 2)) {
         case 0:
-            return provider.ConsumeIntegralInRange<unsigned long>(0, 16);
+            return provider.ConsumeIntegralInRange<size_t>(0, 16);
         case 1:
-            return ~0ul - provider.ConsumeIntegralInRange<unsigned long>(0, 8);
+            return SIZE_MAX - provider.ConsumeIntegralInRange<size_t>(0, 8);
         default:
-            return provider.ConsumeIntegral<unsigned long>();
+            return provider.ConsumeIntegral<size_t>();
     }
 }
 
@@ -31,28 +31,29 @@ unsigned long pickLen(FuzzedDataProvider& provider) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider provider(data, size);
-    const unsigned long len = pickLen(provider);
+    const size_t len = pickLen(provider);
     const std::string text = provider.ConsumeRemainingBytesAsString();
-    const unsigned long length = text.size();
+    const size_t length = text.size();
 
     // Exactly the documented room, so any write past D is caught.
-    const unsigned long capacity = android::Base64_OutputSize(false, length);
+    const size_t capacity = android::Base64_OutputSize(false, length);
     std::vector<unsigned char> out(capacity);
-    const unsigned long decoded = android::Base64_Decode(text.data(), out.data(), length);
+    const size_t decoded = android::Base64_Decode(text.data(), out.data(), length);
     if (length == 0 || length % 4 != 0) {
         check(decoded == 0);
     } else {
-        const unsigned long pads = (text[length - 1] == '-') + (text[length - 2] == '-');
+        const size_t pads = (text[length - 1] == '-') + (text[length - 2] == '-');
         check(decoded == capacity - pads);
     }
 
-    unsigned long outLen = 0xfeed;
+    // base64Decode() stores through an unsigned long*, the ABI's type.
+    unsigned long outLen = 0xfeed;  // NOLINT(google-runtime-int)
     unsigned char* buffer = android::base64Decode(android::String8(text.data(), length), &outLen);
     check(length == 0 ? outLen == 0xfeed : outLen == decoded);
     check((buffer != nullptr) == (decoded != 0));
     if (buffer != nullptr) {
-        for (unsigned long i = 0; i < decoded; ++i) check(buffer[i] == out[i]);
-        for (unsigned long i = decoded; i <= capacity; ++i) check(buffer[i] == 0);
+        for (size_t i = 0; i < decoded; ++i) check(buffer[i] == out[i]);
+        for (size_t i = decoded; i <= capacity; ++i) check(buffer[i] == 0);
         android::base64_cleanup(reinterpret_cast<char*>(buffer));
     }
 

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::vector<std::string> files = filesAt(argv[i]);
         if (files.empty()) {
-            fprintf(stderr, "%s: no corpus files\n", argv[i]);
+            (void)fprintf(stderr, "%s: no corpus files\n", argv[i]);
             return 1;
         }
         for (const std::string& file : files) {

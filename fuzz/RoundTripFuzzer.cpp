@@ -19,7 +19,7 @@ void check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const unsigned long textLength = android::Base64_OutputSize(true, size);
+    const size_t textLength = android::Base64_OutputSize(true, size);
     std::vector<char> text(textLength + 1, static_cast<char>(kSentinel));
     check(android::Base64_Encode(data, text.data(), size) == (size == 0 ? 0 : textLength));
     check(text[textLength] == static_cast<char>(kSentinel));
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(memcmp(encoded.c_str(), text.data(), encoded.length()) == 0);
     if (size == 0) return 0;
 
-    unsigned long outLen = 0;
+    // base64Decode() stores through an unsigned long*, the ABI's type.
+    unsigned long outLen = 0;  // NOLINT(google-runtime-int)
     unsigned char* decoded = android::base64Decode(encoded, &outLen);
     check(decoded != nullptr && outLen == size && memcmp(decoded, data, size) == 0);
     android::base64_cleanup(reinterpret_cast<char*>(decoded));

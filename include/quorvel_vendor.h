@@ -21,6 +21,10 @@
 
 namespace android {
 
+// The exports' parameter and result types are fixed by the ABI (unsigned long mangles as "m"
+// on every data model), not chosen for style.
+// NOLINTBEGIN(google-runtime-int)
+
 /*
  * Size rule. With encode true, returns the length of the text for |length| bytes,
  * 4 * ceil(length / 3), or 0 when that does not fit in an unsigned long (length above
@@ -127,5 +131,7 @@ QUORVEL_EXPORT unsigned long readAudioHalDumpFileContent(char* fileName, unsigne
  * every path; whether the entry went, and the error number if not, shows only in the log.
  */
 QUORVEL_EXPORT int delAudioHalDumpFile(const char* fileName);
+
+// NOLINTEND(google-runtime-int)
 
 }  // namespace android

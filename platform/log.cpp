@@ -30,7 +30,9 @@ void writeAll(const char* data, size_t size) {
 }  // namespace
 
 // logcat's brief format: "W/Quorvel: message". A message that already ends in a line
-// break keeps that one and gets no second.
+// break keeps that one and gets no second. The tag and the format side by side are liblog's
+// signature.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, ...) {
     char stackLine[1024];
     char* line = stackLine;
@@ -59,8 +61,12 @@ extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, .
             va_end(retry);
             return -1;
         }
-        snprintf(line, used + 1, "%c/%s: ", priorityLetter(prio), tag ? tag : "");
-        vsnprintf(line + used, static_cast<size_t>(message) + 1, fmt, retry);
+        if (snprintf(line, used + 1, "%c/%s: ", priorityLetter(prio), tag ? tag : "") < 0 ||
+            vsnprintf(line + used, static_cast<size_t>(message) + 1, fmt, retry) < 0) {
+            free(line);
+            va_end(retry);
+            return -1;
+        }
     }
     va_end(retry);
 

@@ -35,8 +35,9 @@ for job in "$@"; do
             # GoogleTest's prebuilt package for host builds; clang-19 builds the fuzzers, the
             # device-flag configurations and a consumer with every warning on.
             packages+=(libgtest-dev clang-19 libclang-rt-19-dev)
-            # The C++ sources' layout is checked against .clang-format.
-            packages+=(clang-format-19)
+            # The C++ sources' layout is checked against .clang-format, and their code by
+            # clang-tidy with the checks of .clang-tidy.
+            packages+=(clang-format-19 clang-tidy-19)
             locales=(en_US.UTF-8)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;

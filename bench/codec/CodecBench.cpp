@@ -76,14 +76,16 @@ void registerPair(const std::string& codec, Encode encode, Decode decode) {
 // What a caller might write instead of calling the library: one alphabet lookup per
 // character, one table lookup per character back, compiled into the calling program. Not
 // inlined, so that each is a call with run-time arguments, as the exports are.
-__attribute__((noinline)) unsigned long plainEncode(const unsigned char* in, char* out,
-                                                    unsigned long length) {
+__attribute__((noinline)) size_t plainEncode(const unsigned char* in, char* out, size_t length) {
     static constexpr char kAlphabet[] =
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const unsigned long textLength = (length + 2) / 3 * 4;
-    for (unsigned long i = 0; i < length; i += 3, out += 4) {
-        const unsigned long left = length - i;
+    const size_t textLength = (length + 2) / 3 * 4;
+    for (size_t i = 0; i < length; i += 3, out += 4) {
+        const size_t left = length - i;
+        // The analyzer takes a small benchmark's length, hidden from the compiler by
+        // DoNotOptimize(), as any length past its 6 bytes.
         const unsigned group =
+                // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
                 in[i] << 16 | (left > 1 ? in[i + 1] << 8 : 0) | (left > 2 ? in[i + 2] : 0);
         out[0] = kAlphabet[group >> 18];
         out[1] = kAlphabet[(group >> 12) & 0x3f];
@@ -102,13 +104,13 @@ constexpr std::array<unsigned char, 256> kPlainDecodeTable = [] {
     return table;
 }();
 
-__attribute__((noinline)) unsigned long plainDecode(const char* text, unsigned char* out,
-                                                    unsigned long length) {
+__attribute__((noinline)) size_t plainDecode(const char* text, unsigned char* out, size_t length) {
     if (length == 0 || length % 4 != 0) return 0;
     const auto* in = reinterpret_cast<const unsigned char*>(text);
-    const unsigned long decoded =
-            length / 4 * 3 - (in[length - 1] == '-') - (in[length - 2] == '-');
-    for (unsigned long i = 0, at = 0; i < length; i += 4) {
+    const size_t decoded = length / 4 * 3 - (in[length - 1] == '-') - (in[length - 2] == '-');
+    for (size_t i = 0, at = 0; i < length; i += 4) {
+        // As in plainEncode(): the analyzer takes the hidden length as any length.
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
         const unsigned group = kPlainDecodeTable[in[i]] << 18 | kPlainDecodeTable[in[i + 1]] << 12 |
                                kPlainDecodeTable[in[i + 2]] << 6 | kPlainDecodeTable[in[i + 3]];
         for (int shift = 16; shift >= 0 && at < decoded; shift -= 8) {
@@ -125,7 +127,7 @@ void registerSmall(const std::string& codec, Encode encode, Decode decode) {
                                  [encode](benchmark::State& state) {
                                      const unsigned char bytes[6] = {1, 2, 3, 4, 5, 6};
                                      char text[8];
-                                     unsigned long length = sizeof(bytes);
+                                     size_t length = sizeof(bytes);
                                      for (auto _ : state) {
                                          // Run-time arguments, as a caller's would be.
                                          benchmark::DoNotOptimize(bytes);
@@ -138,7 +140,7 @@ void registerSmall(const std::string& codec, Encode encode, Decode decode) {
                                  [decode](benchmark::State& state) {
                                      const char text[] = "QUJDREVG";
                                      unsigned char bytes[6];
-                                     unsigned long length = sizeof(text) - 1;
+                                     size_t length = sizeof(text) - 1;
                                      for (auto _ : state) {
                                          benchmark::DoNotOptimize(text);
                                          benchmark::DoNotOptimize(length);
@@ -223,20 +225,16 @@ int main(int argc, char** argv) {
     // Lambdas, not function pointers, so that each call is a direct one.
     registerSmall(
             "export",
-            [](const unsigned char* in, char* out, unsigned long n) {
+            [](const unsigned char* in, char* out, size_t n) {
                 return android::Base64_Encode(in, out, n);
             },
-            [](const char* in, unsigned char* out, unsigned long n) {
+            [](const char* in, unsigned char* out, size_t n) {
                 return android::Base64_Decode(in, out, n);
             });
     registerSmall(
             "plain-loop",
-            [](const unsigned char* in, char* out, unsigned long n) {
-                return plainEncode(in, out, n);
-            },
-            [](const char* in, unsigned char* out, unsigned long n) {
-                return plainDecode(in, out, n);
-            });
+            [](const unsigned char* in, char* out, size_t n) { return plainEncode(in, out, n); },
+            [](const char* in, unsigned char* out, size_t n) { return plainDecode(in, out, n); });
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,8 +9,13 @@
 
 #ifdef QUORVEL_BUNDLED_PLATFORM
 #include <android/log.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
+
+#include <memory>
 #endif
 
 namespace android {
@@ -65,16 +70,19 @@ TEST(String8, GrowsByAppendingManyPieces) {
 // Runs |log| with stderr sent to a scratch file and returns what reached it.
 template <typename Log>
 std::string stderrOf(Log log) {
-    FILE* scratch = tmpfile();
-    const int saved = dup(STDERR_FILENO);
-    dup2(fileno(scratch), STDERR_FILENO);
+    const std::unique_ptr<FILE, int (*)(FILE*)> scratch(tmpfile(), fclose);
+    const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (scratch == nullptr || saved < 0 || dup2(fileno(scratch.get()), STDERR_FILENO) < 0) {
+        ADD_FAILURE() << "cannot send stderr to a scratch file: " << strerror(errno);
+        if (saved >= 0) close(saved);
+        return {};
+    }
     log();
-    dup2(saved, STDERR_FILENO);
+    EXPECT_GE(dup2(saved, STDERR_FILENO), 0) << strerror(errno);
     close(saved);
     std::string out;
-    rewind(scratch);
-    for (int c; (c = fgetc(scratch)) != EOF;) out += static_cast<char>(c);
-    fclose(scratch);
+    EXPECT_EQ(0, fseek(scratch.get(), 0, SEEK_SET)) << strerror(errno);
+    for (int c; (c = fgetc(scratch.get())) != EOF;) out += static_cast<char>(c);
     return out;
 }
 

@@ -9,7 +9,8 @@
 extern "C" {
 #endif
 
-typedef enum android_LogPriority {
+// int-sized, as liblog's: callers pass a priority as an int.
+typedef enum android_LogPriority {  // NOLINT(performance-enum-size)
     ANDROID_LOG_UNKNOWN = 0,
     ANDROID_LOG_DEFAULT,
     ANDROID_LOG_VERBOSE,

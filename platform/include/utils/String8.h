@@ -15,8 +15,8 @@
 namespace android {
 
 typedef int32_t status_t;
-// The results of append(), as the platform's <utils/Errors.h> names them.
-enum : status_t { OK = 0, NO_MEMORY = -ENOMEM };
+// The results of append(), as the platform's <utils/Errors.h> names them, of its type.
+enum : status_t { OK = 0, NO_MEMORY = -ENOMEM };  // NOLINT(performance-enum-size)
 
 class String8 {
   public:

@@ -10,7 +10,7 @@ int main() {
     if (android::Base64_Encode(bytes, text, sizeof(bytes)) != 8 ||
         android::Base64_Decode(text, back, 8) != sizeof(bytes) ||
         memcmp(bytes, back, sizeof(bytes)) != 0) {
-        fprintf(stderr, "round trip failed: %s\n", text);
+        (void)fprintf(stderr, "round trip failed: %s\n", text);
         return 1;
     }
     android::base64_cleanup(android::build_decoding_table());

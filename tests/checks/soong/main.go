@@ -1,12 +1,13 @@
 // Command soong-check runs the real Soong's cc rules over Android.bp, as a device tree would,
 // and fails unless the file is accepted, builds the same library and device test sources as
 // CMake (tests/checks/BuildLists.cmake lists CMake's), installs where a vendor library and its
-// tests, benchmark and fuzzers belong, for every architecture, and compiles the library with
-// the flags that cmake/soong-device-flags.txt lists, gives every fuzzer a fuzz_config that
-// names whom to contact, and has a TEST_MAPPING beside it that names its tests in groups of
-// the documented shape (metadata.go). It does it for an arm64+arm and an
-// x86_64+x86 device, with stub modules standing in for the rest of the platform, and then
-// proves on broken copies of the file that each of these faults is caught.
+// tests, benchmark and fuzzers belong, for every architecture, compiles the library with the
+// flags that cmake/soong-device-flags.txt lists and runs clang-tidy on each of its sources
+// with the checks of .clang-tidy (tidy.go), gives every fuzzer a fuzz_config that names whom
+// to contact, and has a TEST_MAPPING beside it that names its tests in groups of the
+// documented shape (metadata.go). It does it for an arm64+arm and an x86_64+x86 device, with
+// stub modules standing in for the rest of the platform, and then proves on broken copies of
+// the file that each of these faults is caught.
 //
 //	soong-check -source-dir DIR -cmake-lists FILE -device-flags FILE
 package main
@@ -346,11 +347,24 @@ func (r *soongRun) checkLibrary(target android.Target, opts options) ([]string, 
 	}
 	compiles := r.librarySources(library, map[android.Module]bool{})
 	var errs []error
+	checks, err := clangTidyChecks(opts.tree)
+	if err != nil {
+		return nil, []error{err}
+	}
+	var tidyOff []string
+	if err := checkTidyProperty(library, checks); err != nil {
+		errs = append(errs, err)
+	}
 	var sources []string
 	flagsSeen := map[string]bool{}
 	var flagLines []string
 	for _, compile := range compiles {
 		sources = append(sources, compile.source)
+		if off, err := r.checkTidy(compile.source, compile.output, checks); err != nil {
+			errs = append(errs, err)
+		} else {
+			tidyOff = off
+		}
 		cFlags, err := r.ninja.expand(compile.output, "cFlags")
 		if err != nil {
 			errs = append(errs, err)
@@ -374,6 +388,10 @@ func (r *soongRun) checkLibrary(target android.Target, opts options) ([]string, 
 			flagLines = append(flagLines, fmt.Sprintf("%-7s compiles with %s", arch, line),
 				fmt.Sprintf("%-7s   for %s", arch, strings.Join(targetFlags(all), " ")))
 		}
+	}
+	if tidyOff != nil {
+		flagLines = append(flagLines, fmt.Sprintf("%-7s clang-tidy: the %d checks of .clang-tidy, "+
+			"as errors; Soong then turns off %s", arch, len(checks), strings.Join(tidyOff, " ")))
 	}
 	sort.Strings(sources)
 	want := append([]string(nil), opts.cmake.library...)

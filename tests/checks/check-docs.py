@@ -17,8 +17,8 @@ CMakeLists.txt and cmake/, outside tests/checks/'s own test projects) and every 
 variable that the scripts, the benchmarks or the test support read is named in README.md or
 docs/.
 
-    scripts/check-docs.py [--root DIR]    # prints what it flags; fails if anything is
-    scripts/check-docs.py --self-test     # its own check, on a small tree of its own
+    tests/checks/check-docs.py [--root DIR]    # prints what it flags; fails if anything is
+    tests/checks/check-docs.py --self-test     # its own check, on a small tree of its own
 """
 
 import argparse
@@ -65,7 +65,7 @@ class Tree:
         # The code that reads names; this script's own examples are not among it.
         self.code_text = {f: self._read(f) for f in self.files
                           if f not in self.doc_text and not f.endswith(".md")
-                          and f != "scripts/check-docs.py"
+                          and f != "tests/checks/check-docs.py"
                           and not f.endswith(".png") and not f.startswith("fuzz/corpus/")}
 
     def _read(self, name):
@@ -308,7 +308,7 @@ def self_test():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", type=pathlib.Path,
-                        default=pathlib.Path(__file__).resolve().parents[1])
+                        default=pathlib.Path(__file__).resolve().parents[2])
     parser.add_argument("--self-test", action="store_true")
     args = parser.parse_args()
     if args.self_test:
