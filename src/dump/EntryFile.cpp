@@ -1,7 +1,8 @@
 // 64-bit file offsets, sizes and times on 32-bit ABIs too: a dump may be larger than 2 GiB,
-// and dated after January 2038.
-#define _FILE_OFFSET_BITS 64
-#define _TIME_BITS 64
+// and dated after January 2038. These are the C library's feature macros, which must come
+// before its first header.
+#define _FILE_OFFSET_BITS 64  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+#define _TIME_BITS 64         // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 #include "dump/EntryFile.h"
 
@@ -29,15 +30,15 @@ bool EntryFile::open(const char* path) {
     return mFd >= 0;
 }
 
-bool EntryFile::seek(unsigned long offset, unsigned long readSize) {
+bool EntryFile::startRange(unsigned long offset, unsigned long readSize) {
     // Offsets of 2^63 and above are negative as a file offset; no file reaches them.
     if (static_cast<uint64_t>(offset) > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
         return false;
     }
     mNext = static_cast<int64_t>(offset);
     struct stat status;
-    mRegular = fstat(mFd, &status) == 0 && S_ISREG(status.st_mode);
-    if (mRegular) {
+    mRangeSized = fstat(mFd, &status) == 0 && S_ISREG(status.st_mode);
+    if (mRangeSized) {
         // Sized by what the file holds from the offset on, so that a large read size on a
         // small file costs nothing (in 64 bits on every ABI: a file may hold more than an
         // unsigned long counts). Any offset of a regular file can be sought to: pread()
@@ -56,14 +57,14 @@ bool EntryFile::seek(unsigned long offset, unsigned long readSize) {
 EntryFile::Filled EntryFile::fill(unsigned char* block, unsigned long size) {
     unsigned long count = 0;
     while (count < size) {
-        const ssize_t n = mRegular ? pread(mFd, block + count, size - count, mNext)
-                                   : read(mFd, block + count, size - count);
+        const ssize_t n = mRangeSized ? pread(mFd, block + count, size - count, mNext)
+                                      : read(mFd, block + count, size - count);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return {count, errno};
         if (n == 0) break;  // the end of the entry
         count += static_cast<unsigned long>(n);
         // No wrap: a regular file's range ends inside it.
-        if (mRegular) mNext += n;
+        if (mRangeSized) mNext += n;
     }
     return {count, 0};
 }

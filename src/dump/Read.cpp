@@ -20,8 +20,9 @@ namespace {
 constexpr char kName[] = "readAudioHalDumpFileContent";
 
 // The bytes of a read go through a block of this size, a multiple of 3 so that the texts of
-// whole blocks join into the text of all their bytes.
-constexpr unsigned long kReadBlockSize = 3ul << 18;  // 768 KiB
+// whole blocks join into the text of all their bytes. It bounds what a read holds beyond its
+// text; docs/dump-service-design.md tells how the size was chosen.
+constexpr unsigned long kReadBlockSize = 3ul << 18;
 static_assert(kReadBlockSize % 3 == 0);
 
 unsigned long outOfMemory(const EntryPath& filePath, unsigned long size) {
@@ -54,12 +55,12 @@ unsigned long readEntry(const Directory& dir, const char* fileName, unsigned cha
     }
     // A failed seek ends the read: reading on from the start would hand out bytes of another
     // range under this one's offset.
-    if (!file.seek(offset, readSize)) {
+    if (!file.startRange(offset, readSize)) {
         ALOGW("%s(), fseek Error!!!", kName);
         return 0;
     }
 
-    ReadText text(file.rangeSize(), file.rangeSizeKnown());
+    ReadText text(file.rangeSize(), file.rangeSized());
     unsigned long n = 0;
     if (file.rangeSize() != 0) {
         const unsigned long blockSize = std::min(file.rangeSize(), kReadBlockSize);

@@ -34,7 +34,7 @@ bool ReadText::append(const unsigned char* bytes, unsigned long n) {
 
 bool ReadText::makeRoom(unsigned long bytes) {
     const unsigned long most = textCapacity(mMostBytes);
-    const unsigned long needed = mAllExpected ? most : textCapacity(bytes);
+    const unsigned long needed = mRangeSized ? most : textCapacity(bytes);
     if (needed == 0) {
         mFailedSize = ULONG_MAX;  // more than an unsigned long counts
         return false;

@@ -10,11 +10,12 @@ namespace dump {
 // The text lies in the char[] that base64_cleanup() releases.
 class ReadText {
   public:
-    // For a range of at most |mostBytes| bytes. When they are all expected to come (a
-    // regular file's range) the text is allocated once, at its full size; otherwise it grows
-    // as the bytes arrive, never by |mostBytes| alone.
-    ReadText(unsigned long mostBytes, bool allExpected)
-        : mMostBytes(mostBytes), mAllExpected(allExpected) {}
+    // For a range of at most |mostBytes| bytes. When the range was sized in advance (a
+    // regular file's), all of them are expected to come and the text is allocated once, at
+    // its full size; otherwise it grows as the bytes arrive, doubling, never beyond the text
+    // of |mostBytes|.
+    ReadText(unsigned long mostBytes, bool rangeSized)
+        : mMostBytes(mostBytes), mRangeSized(rangeSized) {}
 
     // Encodes the next |n| bytes of the range after the text so far; all but the last ones
     // come in multiples of 3, so that the texts join. False when memory runs out, or the text
@@ -30,7 +31,7 @@ class ReadText {
     bool makeRoom(unsigned long bytes);
 
     const unsigned long mMostBytes;
-    const bool mAllExpected;
+    const bool mRangeSized;
     std::unique_ptr<char[]> mText;
     unsigned long mCapacity = 0;
     unsigned long mBytes = 0;

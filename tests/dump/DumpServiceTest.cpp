@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DumpLogLines.h"
 #include "support/DumpTestFiles.h"
 #include "support/LogCapture.h"
 
@@ -87,9 +88,7 @@ TEST_F(DumpService, ListsItsEntriesInByteOrderWithTheFixedPathInLogLines) {
     const std::string list = asString(getAudioHalDumpFileList());
     EXPECT_EQ(mPrefix + "B.pcm,1," + mPrefix + "a.pcm,512," + mPrefix + "b.pcm,10",
               fieldsOf(list, mPrefix));
-    EXPECT_EQ(Lines{"E/Quorvel: getAudioHalDumpFileList(), stat() error!, retStat = -1, filePath "
-                    "= " +
-                    kDumpDir + gone + ", fileName = " + gone},
+    EXPECT_EQ(Lines{dump_lines::statError(kDumpDir + gone, gone)},
               linesAbout(takeLogLines(), mPrefix));
 }
 
@@ -112,11 +111,9 @@ TEST_F(DumpService, ReadsAndDeletesByNameInTheFixedDirectory) {
     EXPECT_EQ(1, delAudioHalDumpFile(ten.c_str()));
     EXPECT_FALSE(exists(kDumpDir + ten));
     EXPECT_EQ(1, delAudioHalDumpFile(missing.c_str()));
-    EXPECT_EQ((Lines{"W/Quorvel: readAudioHalDumpFileContent(), fopen fail (file = " + kDumpDir +
-                             missing + ", fp = " + nullPointerText() + ")\n",
-                     "D/Quorvel: delAudioHalDumpFile(), Remove file " + kDumpDir + "/" + ten + "\n",
-                     "W/Quorvel: delAudioHalDumpFile(), Remove file " + kDumpDir + "/" + missing +
-                             " fail (errno = " + std::to_string(ENOENT) + ")\n"}),
+    EXPECT_EQ((Lines{dump_lines::fopenFail(kDumpDir + missing),
+                     dump_lines::removed(kDumpDir + "/" + ten),
+                     dump_lines::removeFail(kDumpDir + "/" + missing, ENOENT)}),
               takeLogLines());
 }
 

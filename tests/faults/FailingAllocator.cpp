@@ -97,6 +97,10 @@ bool disarm() {
     return tFailed;
 }
 
+unsigned long counted() {
+    return tSeen;
+}
+
 }  // namespace failing_allocator
 
 namespace {

@@ -7,7 +7,8 @@
 
 namespace failing_allocator {
 
-// From now on, counts this thread's allocations and fails the |n|th one (1 for the first).
+// From now on, counts this thread's allocations and fails the |n|th one (1 for the first);
+// with |n| 0, none.
 // When it fails, the file name of the object that asked for it (a library's path, or the
 // executable's) is written to |failedIn|, which holds |size| bytes: memory that a parent
 // process may share, to learn where a child that crashed had its allocation fail.
@@ -15,5 +16,8 @@ void arm(unsigned long n, char* failedIn = nullptr, unsigned long size = 0);
 
 // Stops counting. Returns whether the |n|th allocation came, and so failed.
 bool disarm();
+
+// The allocations counted between the last arm() and disarm(), the failed one included.
+unsigned long counted();
 
 }  // namespace failing_allocator

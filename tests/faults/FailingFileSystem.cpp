@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdarg.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 
 namespace failing_file_system {
@@ -76,14 +77,6 @@ int fstatWith(const char* symbol, int fd, void* status) {
 int fstatAtWith(const char* symbol, int dirFd, const char* name, void* status, int flags) {
     if (failThisOne(Call::kFstatAt, name)) return fail();
     return next<int (*)(int, const char*, void*, int)>(symbol)(dirFd, name, status, flags);
-}
-
-void* readdirWith(const char* symbol, void* dir) {
-    if (failThisOne(Call::kGetdents, nullptr)) {
-        errno = tFault.error;
-        return nullptr;
-    }
-    return next<void* (*)(void*)>(symbol)(dir);
 }
 
 template <typename Offset>
@@ -217,13 +210,20 @@ int interposedFstatAtTime64(int dirFd, const char* name, void* status, int flags
     return injected::fstatAtWith("__fstatat64_time64", dirFd, name, status, flags);
 }
 
-void* interposedReaddir(void* dir) __asm__("readdir");
-void* interposedReaddir(void* dir) {
-    return injected::readdirWith("readdir", dir);
-}
-void* interposedReaddir64(void* dir) __asm__("readdir64");
-void* interposedReaddir64(void* dir) {
-    return injected::readdirWith("readdir64", dir);
+// The directory's reads: the library makes the getdents64 system call itself. Every other
+// system call goes through as it came, with the six arguments that any of them takes.
+long interposedSyscall(long number, ...) __asm__("syscall");
+long interposedSyscall(long number, ...) {
+    va_list arguments;
+    va_start(arguments, number);
+    long a[6];
+    for (long& argument : a) argument = va_arg(arguments, long);
+    va_end(arguments);
+    if (number == SYS_getdents64 && injected::failThisOne(Call::kGetdents, nullptr)) {
+        return injected::fail();
+    }
+    static const auto real = injected::next<long (*)(long, ...)>("syscall");
+    return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 
 // lseek's off_t is a long on every ABI of the C library; lseek64's is 64 bits.

@@ -16,7 +16,7 @@ enum class Call {
     kOpenAt,    // openat, openat64
     kFstat,     // fstat and its variants
     kFstatAt,   // fstatat and its variants
-    kGetdents,  // readdir, readdir64: the C library's getdents() underneath fails
+    kGetdents,  // syscall(SYS_getdents64): a read of a directory's records
     kLseek,     // lseek, lseek64
     kPread,     // pread, pread64
     kRead,      // read

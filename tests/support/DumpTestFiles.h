@@ -1,5 +1,5 @@
-// Helpers shared by the dump-file service's tests: scratch files, what a read hands out, and
-// the platform's own spelling of what the library logs.
+// Helpers shared by the dump-file service's tests: scratch files and what a read hands out.
+// The log lines are in DumpLogLines.h.
 
 #pragma once
 
@@ -13,14 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "support/String8Text.h"
+
 namespace android {
 
 // The exports' fixed directory, which tests of the exports find in the dump sandbox.
 inline const std::string kDumpDir = "/data/vendor/audiohal/audio_dump/";
-
-inline std::string asString(const String8& s) {
-    return std::string(s.c_str(), s.length());
-}
 
 inline void writeFile(const std::string& path, const std::string& content) {
     FILE* file = fopen(path.c_str(), "wb");
@@ -38,13 +36,6 @@ inline std::string sizeOf(const std::string& path) {
     struct stat status;
     EXPECT_EQ(0, stat(path.c_str(), &status)) << path;
     return std::to_string(status.st_size);
-}
-
-// A null pointer as this platform's printf writes "%p": glibc and Bionic spell it apart.
-inline std::string nullPointerText() {
-    char text[32];
-    snprintf(text, sizeof(text), "%p", static_cast<void*>(nullptr));
-    return text;
 }
 
 // What a read hands out, with the buffer released.
