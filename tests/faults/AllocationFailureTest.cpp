@@ -284,7 +284,8 @@ TEST_F(AllocationFailure, AStreamReadDoublesItsText) {
     const unsigned long small = allocations(1ul << 20);
     const unsigned long large = allocations(32ul << 20);
     printf("a stream's read of 1 MiB: %lu allocations, of 32 MiB: %lu\n", small, large);
-    EXPECT_LE(large, small + 2 * 5) << "the text grows by less than doubling";
+    // log2(32) doublings more, and one for where the text's size falls between two.
+    EXPECT_LE(large, small + 5 + 1) << "the text grows by less than doubling";
 }
 
 // What the bundled stand-in must share with the platform's String8 when memory runs out.
