@@ -13,7 +13,10 @@ namespace dump {
 
 void deleteEntry(const Directory& dir, const char* fileName) {
     static constexpr char kName[] = "delAudioHalDumpFile";
-    if (!acceptFileName(kName, fileName)) return;
+    if (!isSingleComponent(fileName)) {
+        logRefusedName(kName);
+        return;
+    }
     // The deletion's path in the log contract: the directory's path, which ends in "/", then
     // a "/" of its own, then the name. The file system takes the two slashes as one.
     const EntryPath filePath(dir, "/", fileName);

@@ -9,6 +9,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -50,13 +51,13 @@ bool DirectoryScan::scan(const char* path) {
 bool DirectoryScan::readAll() {
     alignas(8) char batch[kBatchBytes];
     for (;;) {
-        const long got = syscall(SYS_getdents64, mFd, batch, sizeof(batch));
+        const auto got = syscall(SYS_getdents64, mFd, batch, sizeof(batch));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;  // the end of the directory
         const size_t filled = static_cast<size_t>(got);
         for (size_t at = 0; at < filled;) {
-            unsigned short length = 0;
+            uint16_t length = 0;
             memcpy(&length, batch + at + kRecordLengthAt, sizeof(length));
             // A record that does not fit what was read is no directory's: fail, not guess.
             if (length <= kNameAt || length > filled - at) return false;

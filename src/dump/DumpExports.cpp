@@ -26,8 +26,11 @@ String8 getAudioHalDumpFileList() {
     return dump::listEntries(kDumpDir);
 }
 
-unsigned long readAudioHalDumpFileContent(char* fileName, unsigned char** outData,
-                                          unsigned long offset, unsigned long readSize) {
+// The export's signature, unsigned long as its mangled name has it.
+unsigned long readAudioHalDumpFileContent(  // NOLINT(google-runtime-int): the ABI
+        char* fileName, unsigned char** outData,
+        unsigned long offset,      // NOLINT(google-runtime-int): the ABI
+        unsigned long readSize) {  // NOLINT(google-runtime-int): the ABI
     return dump::readEntry(kDumpDir, fileName, outData, offset, readSize);
 }
 

@@ -86,7 +86,7 @@ TEST_F(DumpCore, ServesACallerWithASingleDescriptorFree) {
     DIR* fds = opendir("/proc/self/fd");
     ASSERT_NE(nullptr, fds);
     for (const dirent* entry; (entry = readdir(fds)) != nullptr;) {
-        highest = std::max(highest, atoi(entry->d_name));
+        highest = std::max(highest, static_cast<int>(strtol(entry->d_name, nullptr, 10)));
     }
     closedir(fds);
     struct rlimit lowered = saved;
@@ -116,6 +116,7 @@ TEST_F(DumpCore, ServesConcurrentCallers) {
     const std::string content(100000, 'q');
     for (int i = 0; i < 8; ++i) writeFile(path("shared" + std::to_string(i)), content);
     std::vector<std::thread> threads;
+    threads.reserve(8);
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([this, t, &content] {
             const std::string own = "own" + std::to_string(t);

@@ -61,10 +61,10 @@ TEST_F(DumpCore, ListingSkipsAFailedFirstEntryWithoutALeadingComma) {
 TEST_F(DumpCore, ListsADirectoryOfThousandsOfEntries) {
     std::string expected;
     for (int i = 0; i < 3000; ++i) {
-        char name[16];
-        snprintf(name, sizeof(name), "e%05d.pcm", i);
+        std::string name = std::to_string(100000 + i) + ".pcm";  // e00000.pcm to e02999.pcm
+        name[0] = 'e';
         writeFile(path(name), std::string(i % 7, 'x'));
-        expected += (expected.empty() ? "" : ",") + std::string(name) + "," + std::to_string(i % 7);
+        expected += (expected.empty() ? "" : ",") + name + "," + std::to_string(i % 7);
     }
     EXPECT_EQ(expected, list());
     EXPECT_EQ(Lines{}, takeLogLines());
@@ -84,7 +84,7 @@ TEST_F(DumpCore, ListsInByteOrderUnderAUtf8Collation) {
     // glibc's collation puts "a" before "B", unlike the bytes; Bionic's is the bytes' order.
     const bool collates = strcoll("a", "B") < 0;
     const std::string underCollation = list();
-    setlocale(LC_ALL, saved.c_str());
+    EXPECT_NE(nullptr, setlocale(LC_ALL, saved.c_str()));
     EXPECT_EQ(byteOrder, underCollation);
     if (!collates) GTEST_SKIP() << "en_US.UTF-8 collates in byte order here: nothing to tell apart";
 }

@@ -167,7 +167,7 @@ TEST_F(DumpCore, NeverGivesTheCallerAControllingTerminal) {
         GTEST_SKIP() << "no pseudo-terminal here: " << strerror(errno);
     }
     ASSERT_EQ(0, symlink(ptsname(terminal), path("tty").c_str()));
-    fflush(nullptr);
+    ASSERT_EQ(0, fflush(nullptr));
     const pid_t child = fork();
     if (child == 0) {
         if (setsid() < 0) _exit(2);

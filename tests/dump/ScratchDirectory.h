@@ -56,7 +56,9 @@ class DumpCore : public testing::Test {
     Read read(const char* name, unsigned long offset, unsigned long readSize) const {
         return readIn(dir(), name, offset, readSize);
     }
-    static Read readIn(const dump::Directory& dir, const char* name, unsigned long offset,
+    // The export's parameters, in the export's order.
+    static Read readIn(const dump::Directory& dir, const char* name,
+                       unsigned long offset,  // NOLINT(bugprone-easily-swappable-parameters)
                        unsigned long readSize) {
         return readWith([&dir](char* n, unsigned char** out, unsigned long o,
                                unsigned long s) { return dump::readEntry(dir, n, out, o, s); },

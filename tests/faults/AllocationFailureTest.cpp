@@ -68,7 +68,7 @@ std::optional<unsigned long> sizeOfOutOfMemory(const std::string& line,
 Case readCase(const std::string& label, const char* name, unsigned long readSize,
               const std::string& text) {
     const DumpCall<Read> c = readCall(label, name, readSize);
-    const std::string filePath = kDumpDir + name;
+    const std::string filePath = dumpDir() + name;
     const unsigned long most = readSize == 0 ? 0 : Base64_OutputSize(true, readSize) + 1;
     return {c.name, c.make, [take = c.take, text, filePath, most] {
                 const Read r = take();
@@ -125,8 +125,19 @@ Case decodeTextCase() {
             }};
 }
 
-Case recordCase(const std::string& label, const std::string& record, unsigned long len,
-                int expected) {
+// A tool record, the payload length to ask for, and the result when all is well.
+struct Record {
+    const char* label;
+    std::string bytes;
+    unsigned long len;
+    int expected;
+};
+
+Case recordCase(const Record& r) {
+    const std::string& label = r.label;
+    const std::string& record = r.bytes;
+    const unsigned long len = r.len;
+    const int expected = r.expected;
     auto text = std::make_shared<String8>(encoded(record).c_str());
     struct Out {
         int result = -1;
@@ -229,8 +240,8 @@ TEST_F(AllocationFailure, EveryExportGivesItsResultOrItsFailureResult) {
             deleteCase("missing"),
             encodeTextCase(),
             decodeTextCase(),
-            recordCase("record", std::string("\x07xyzabc"), 3, 7),
-            recordCase("number", "4096", 0, 4096),
+            recordCase({"record", std::string("\x07xyzabc"), 3, 7}),
+            recordCase({"number", "4096", 0, 4096}),
             decodingTableCase(),
             bufferCodecCase(),
     };

@@ -64,13 +64,13 @@ inline std::vector<std::string> plantedNames() {
 // The dump directory's entries, as far as an attempt may have removed them, and the decoys
 // with the dump's name outside it.
 inline void plant() {
-    if (!exists(kDumpDir + kName)) writeFile(kDumpDir + kName, dumpContent());
-    writeFile(kDumpDir + "other.pcm", "other");
-    symlink("gone", (kDumpDir + "0dangling").c_str());  // a stat error, and its log line
-    symlink("/dev/zero", (kDumpDir + "zero").c_str());  // a stream: its size is not known
-    mkdir((kDumpDir + kEmptyDir).c_str(), 0755);
+    if (!exists(dumpDir() + kName)) writeFile(dumpDir() + kName, dumpContent());
+    writeFile(dumpDir() + "other.pcm", "other");
+    symlink("gone", (dumpDir() + "0dangling").c_str());  // a stat error, and its log line
+    symlink("/dev/zero", (dumpDir() + "zero").c_str());  // a stream: its size is not known
+    mkdir((dumpDir() + kEmptyDir).c_str(), 0755);
     for (const std::string& name : fillerNames()) {
-        if (!exists(kDumpDir + name)) writeFile(kDumpDir + name, "f");
+        if (!exists(dumpDir() + name)) writeFile(dumpDir() + name, "f");
     }
     ASSERT_TRUE(plantDecoys(kName));
 }

@@ -117,7 +117,7 @@ int closeWith(const char* symbol, Closed closed) {
     return fail();
 }
 
-int pathCallWith(Call call, const char* symbol, const char* path) {
+int pathCallWith(const char* symbol, Call call, const char* path) {
     if (failThisOne(call, path)) return fail();
     return next<int (*)(const char*)>(symbol)(path);
 }
@@ -262,15 +262,15 @@ int interposedClosedir(void* dir) {
 
 int interposedUnlink(const char* path) __asm__("unlink");
 int interposedUnlink(const char* path) {
-    return injected::pathCallWith(Call::kUnlink, "unlink", path);
+    return injected::pathCallWith("unlink", Call::kUnlink, path);
 }
 int interposedRmdir(const char* path) __asm__("rmdir");
 int interposedRmdir(const char* path) {
-    return injected::pathCallWith(Call::kRmdir, "rmdir", path);
+    return injected::pathCallWith("rmdir", Call::kRmdir, path);
 }
 int interposedRemove(const char* path) __asm__("remove");
 int interposedRemove(const char* path) {
-    return injected::pathCallWith(Call::kRemove, "remove", path);
+    return injected::pathCallWith("remove", Call::kRemove, path);
 }
 int interposedUnlinkAt(int dirFd, const char* path, int flags) __asm__("unlinkat");
 int interposedUnlinkAt(int dirFd, const char* path, int flags) {

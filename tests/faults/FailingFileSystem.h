@@ -7,11 +7,12 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 namespace failing_file_system {
 
 // The calls, each with every name it has.
-enum class Call {
+enum class Call : uint8_t {
     kOpen,      // open, open64
     kOpenAt,    // openat, openat64
     kFstat,     // fstat and its variants
@@ -31,7 +32,7 @@ const char* nameOf(Call call);
 
 // What the chosen call does instead of its work.
 struct Fault {
-    enum class Kind {
+    enum class Kind : uint8_t {
         kError,  // fails with |error|
         kShort,  // read, pread: reads half of what was asked for
         kEnd,    // read, pread: reads nothing, as at the end of the file

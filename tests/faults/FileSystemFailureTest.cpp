@@ -123,7 +123,7 @@ Case listingCase() {
     // Each entry's size, but the dangling link's, whose stat fails.
     std::map<std::string, std::string> sizes;
     for (const std::string& name : plantedNames()) {
-        if (name != "0dangling") sizes[name] = sizeOf(kDumpDir + name);
+        if (name != "0dangling") sizes[name] = sizeOf(dumpDir() + name);
     }
     const DumpCall<std::string> c = listingCall();
     return {c.name, c.make, [take = c.take, sizes](const Fault& fault, const Report& report) {
@@ -136,12 +136,15 @@ Case listingCase() {
                     if (report.hit && fault.call == Call::kFstatAt) failed.insert(report.path);
                     for (const auto& [name, size] : sizes) {
                         if (failed.count(name) != 0) continue;
-                        expected += (expected.empty() ? "" : ",") + name + "," + size;
+                        if (!expected.empty()) expected += ",";
+                        expected += name;
+                        expected += ",";
+                        expected += size;
                     }
                 }
                 Lines lines;
                 for (const std::string& name : failed) {
-                    lines.push_back(dump_lines::statError(kDumpDir + name, name));
+                    lines.push_back(dump_lines::statError(dumpDir() + name, name));
                 }
                 return compare(expected, text, lines, takeLogLines());
             }};
@@ -150,7 +153,7 @@ Case listingCase() {
 // A read from offset 0 of |readSize| bytes, of which the entry holds |content|.
 Case readCase(const char* name, unsigned long readSize, const std::string& content) {
     const DumpCall<Read> c = readCall(name, name, readSize);
-    const std::string filePath = kDumpDir + name;
+    const std::string filePath = dumpDir() + name;
     const std::string whole = encoded(content);
     return {c.name, c.make,
             [take = c.take, content, whole, filePath](const Fault& fault, const Report& report) {
@@ -189,7 +192,7 @@ Case readCase(const char* name, unsigned long readSize, const std::string& conte
 
 Case deleteCase(const char* name) {
     const DumpCall<int> c = deleteCall(name);
-    const std::string filePath = kDumpDir + "/" + name;
+    const std::string filePath = dumpDir() + "/" + name;
     return {c.name, c.make,
             [take = c.take, name, filePath](const Fault& fault, const Report& report) {
                 const int result = take();
@@ -199,7 +202,7 @@ Case deleteCase(const char* name) {
                                             : dump_lines::removed(filePath)};
                 std::string problem = compare("", "", lines, takeLogLines());
                 if (result != 1) problem += " result " + std::to_string(result);
-                if (exists(kDumpDir + name) != failed) {
+                if (exists(dumpDir() + name) != failed) {
                     problem += failed ? " removed it all the same" : " left it";
                 }
                 return problem;
@@ -211,7 +214,7 @@ Case deleteCase(const char* name) {
 std::string untouchedBut(const std::string& removed) {
     std::string problem;
     for (const std::string& name : plantedNames()) {
-        if (name != removed && !exists(kDumpDir + name)) problem += " removed " + name;
+        if (name != removed && !exists(dumpDir() + name)) problem += " removed " + name;
     }
     return problem;
 }

@@ -11,6 +11,7 @@ int gCount = 0;
 
 }  // namespace
 
+// The platform's signature. NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, ...) {
     static const char kLetters[] = "??VDIWEFS";
     if (gCount == static_cast<int>(sizeof(gLines) / sizeof(gLines[0]))) return 0;

@@ -15,8 +15,8 @@ namespace dump_lines {
 // A null pointer as this platform's printf writes "%p": glibc and Bionic spell it apart.
 inline std::string nullPointerText() {
     char text[32];
-    snprintf(text, sizeof(text), "%p", static_cast<void*>(nullptr));
-    return text;
+    const int length = snprintf(text, sizeof(text), "%p", static_cast<void*>(nullptr));
+    return length > 0 ? std::string(text) : std::string("(snprintf failed)");
 }
 
 // getAudioHalDumpFileList()

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -18,13 +20,21 @@
 namespace android {
 
 // The exports' fixed directory, which tests of the exports find in the dump sandbox.
-inline const std::string kDumpDir = "/data/vendor/audiohal/audio_dump/";
+inline const std::string& dumpDir() {
+    static const std::string path = "/data/vendor/audiohal/audio_dump/";
+    return path;
+}
 
 inline void writeFile(const std::string& path, const std::string& content) {
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file) << path;
-    ASSERT_EQ(content.size(), fwrite(content.data(), 1, content.size(), file));
-    ASSERT_EQ(0, fclose(file));
+    FILE* file = fopen(path.c_str(), "wbe");
+    if (file == nullptr) {
+        ADD_FAILURE() << path << ": " << strerror(errno);
+        return;
+    }
+    const size_t written = fwrite(content.data(), 1, content.size(), file);
+    const int closed = fclose(file);
+    ASSERT_EQ(content.size(), written) << path;
+    ASSERT_EQ(0, closed) << path;
 }
 
 inline bool exists(const std::string& path) {
