@@ -21,7 +21,7 @@ constexpr char kName[] = "readAudioHalDumpFileContent";
 
 // The bytes of a read go through a block of this size, a multiple of 3 so that the texts of
 // whole blocks join into the text of all their bytes. It bounds what a read holds beyond its
-// text; docs/dump-service-design.md tells how the size was chosen.
+// text: docs/dump-benchmarks.md has the measured peak.
 constexpr Size kReadBlockSize = 3ul << 18;
 static_assert(kReadBlockSize % 3 == 0);
 
