@@ -57,9 +57,10 @@ bool DirectoryScan::readAll() {
         if (got == 0) return true;  // the end of the directory
         const size_t filled = static_cast<size_t>(got);
         for (size_t at = 0; at < filled;) {
+            // A record that does not fit what was read is no directory's: fail, not guess.
+            if (filled - at <= kNameAt) return false;
             uint16_t length = 0;
             memcpy(&length, batch + at + kRecordLengthAt, sizeof(length));
-            // A record that does not fit what was read is no directory's: fail, not guess.
             if (length <= kNameAt || length > filled - at) return false;
             const char* name = batch + at + kNameAt;
             if (memchr(name, '\0', length - kNameAt) == nullptr || !take(name)) return false;
