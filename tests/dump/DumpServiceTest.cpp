@@ -96,8 +96,8 @@ TEST_F(DumpService, ListsItsEntriesInByteOrderWithTheFixedPathInLogLines) {
 TEST_F(DumpService, ReadsAndDeletesByNameInTheFixedDirectory) {
     const std::string ten = own("ten");
     writeFile(dumpDir() + ten, "0123456789");
-    const auto reader = [](char* name, unsigned char** out, unsigned long offset,
-                           unsigned long readSize) {
+    const auto reader = [](char* name, unsigned char** out, ExportSize offset,
+                           ExportSize readSize) {
         return readAudioHalDumpFileContent(name, out, offset, readSize);
     };
     const Read r = readWith(reader, ten.c_str(), 0, 100);

@@ -23,18 +23,18 @@
 namespace android {
 namespace {
 
-constexpr bool kLongOffsets = std::numeric_limits<unsigned long>::digits >= 64;
+constexpr bool kLongOffsets = std::numeric_limits<ExportSize>::digits >= 64;
 
 TEST_F(DumpCore, ReadsTheRequestedRange) {
     writeFile(path("ten"), "0123456789");
-    // Offsets from half the range of an unsigned long on are negative as a file offset only
-    // where an unsigned long has 64 bits; with 32 bits they lie past the end of the file.
-    constexpr unsigned long kHalf = ULONG_MAX / 2 + 1;
+    // Offsets from half the range of an ExportSize on are negative as a file offset only
+    // where an ExportSize has 64 bits; with 32 bits they lie past the end of the file.
+    constexpr ExportSize kHalf = ULONG_MAX / 2 + 1;
     const Lines pastTheEnd = {dump_lines::freadNothing(), dump_lines::encodeNothing()};
     const Lines beyondFileOffsets = kLongOffsets ? Lines{dump_lines::fseekError()} : pastTheEnd;
     struct Case {
-        unsigned long offset;
-        unsigned long readSize;
+        ExportSize offset;
+        ExportSize readSize;
         const char* text;  // null: no text handed out
         Lines lines;
     };
@@ -91,12 +91,12 @@ TEST_F(DumpCore, SpecialEntriesYieldWhatTheyHoldAndNeverBlock) {
     const Lines nothingRead = {dump_lines::freadNothing(), dump_lines::encodeNothing()};
     // A character device's size is not known in advance: its text grows as bytes arrive,
     // here over several blocks of the read.
-    const unsigned long zeros = (3 << 20) + 1;
+    const ExportSize zeros = (3 << 20) + 1;
     const std::string zeroText = encoded(std::string(zeros, '\0'));
     struct Case {
         const char* name;
-        unsigned long offset;
-        unsigned long readSize;
+        ExportSize offset;
+        ExportSize readSize;
         std::string text;
         Lines lines;
     };
@@ -130,7 +130,7 @@ TEST_F(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
     // Sizes and offsets past what 32 bits hold, on every ABI.
     const uint64_t kFourGiB = static_cast<uint64_t>(UINT32_MAX) + 1;
     const uint64_t kSize = kFourGiB + kFourGiB / 4 + 3;
-    const uint64_t kMarkAt = kFourGiB / 4 * 3;  // 3 GiB: an unsigned long holds it everywhere
+    const uint64_t kMarkAt = kFourGiB / 4 * 3;  // 3 GiB: an ExportSize holds it everywhere
     const int fd = open(path("big").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_LE(0, fd);
     ASSERT_EQ(0, ftruncate(fd, static_cast<off_t>(kSize)));
@@ -138,18 +138,18 @@ TEST_F(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
     ASSERT_EQ(0, close(fd));
 
     EXPECT_EQ("big," + std::to_string(kSize), list());
-    const Read mark = read("big", static_cast<unsigned long>(kMarkAt), 3);
+    const Read mark = read("big", static_cast<ExportSize>(kMarkAt), 3);
     EXPECT_EQ(4u, mark.result);
     EXPECT_EQ("eHl6", mark.text);
-    // The last bytes, or with a 32-bit unsigned long those at its largest value: holes, zeros.
-    const unsigned long last = static_cast<unsigned long>(
-            std::min<uint64_t>(kSize - 3, std::numeric_limits<unsigned long>::max()));
+    // The last bytes, or with a 32-bit ExportSize those at its largest value: holes, zeros.
+    const ExportSize last = static_cast<ExportSize>(
+            std::min<uint64_t>(kSize - 3, std::numeric_limits<ExportSize>::max()));
     const Read tail = read("big", last, 3);
     EXPECT_EQ(4u, tail.result);
     EXPECT_EQ("AAAA", tail.text);
     EXPECT_EQ(Lines{}, takeLogLines());
 
-    // With a 32-bit unsigned long, the text of all that the file holds would not fit in one.
+    // With a 32-bit ExportSize, the text of all that the file holds would not fit in one.
     if (!kLongOffsets) {
         const Read all = read("big", 0, ULONG_MAX);
         EXPECT_EQ(0u, all.result);
@@ -196,9 +196,9 @@ TEST_F(DumpCore, FetchesAFileInChunksByteForByte) {
     EXPECT_EQ("capture.pcm," + std::to_string(content.size()), list());
 
     std::string fetched;
-    const unsigned long chunks[] = {512, 65536, 1 << 20, 3000, (768 << 10) + 1, 768 << 10};
-    for (unsigned long i = 0;; ++i) {
-        const unsigned long chunk = chunks[i % (sizeof(chunks) / sizeof(chunks[0]))];
+    const ExportSize chunks[] = {512, 65536, 1 << 20, 3000, (768 << 10) + 1, 768 << 10};
+    for (ExportSize i = 0;; ++i) {
+        const ExportSize chunk = chunks[i % (sizeof(chunks) / sizeof(chunks[0]))];
         const Read r = read("capture.pcm", fetched.size(), chunk);
         if (r.result == 0) break;
         ASSERT_EQ(r.result, r.text.size());

@@ -53,15 +53,15 @@ class DumpCore : public testing::Test {
 
     // The operations as the exports call them, on the scratch directory.
     std::string list() const { return asString(dump::listEntries(dir())); }
-    Read read(const char* name, unsigned long offset, unsigned long readSize) const {
+    Read read(const char* name, ExportSize offset, ExportSize readSize) const {
         return readIn(dir(), name, offset, readSize);
     }
     // The export's parameters, in the export's order.
     static Read readIn(const dump::Directory& dir, const char* name,
-                       unsigned long offset,  // NOLINT(bugprone-easily-swappable-parameters)
-                       unsigned long readSize) {
-        return readWith([&dir](char* n, unsigned char** out, unsigned long o,
-                               unsigned long s) { return dump::readEntry(dir, n, out, o, s); },
+                       ExportSize offset,  // NOLINT(bugprone-easily-swappable-parameters)
+                       ExportSize readSize) {
+        return readWith([&dir](char* n, unsigned char** out, ExportSize o,
+                               ExportSize s) { return dump::readEntry(dir, n, out, o, s); },
                         name, offset, readSize);
     }
     void deleteEntry(const char* name) const { dump::deleteEntry(dir(), name); }

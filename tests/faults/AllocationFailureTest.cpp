@@ -53,23 +53,22 @@ Case listingCase(const std::string& full) {
 }
 
 // The size that an out-of-memory line of a read names, when |line| is one for |filePath|.
-std::optional<unsigned long> sizeOfOutOfMemory(const std::string& line,
-                                               const std::string& filePath) {
+std::optional<ExportSize> sizeOfOutOfMemory(const std::string& line, const std::string& filePath) {
     const std::string before = dump_lines::outOfMemory(filePath, 0);
     const size_t at = before.rfind("0)");
     if (line.compare(0, at, before, 0, at) != 0) return std::nullopt;
-    const unsigned long size = strtoul(line.c_str() + at, nullptr, 10);
+    const ExportSize size = strtoul(line.c_str() + at, nullptr, 10);
     if (line != dump_lines::outOfMemory(filePath, size)) return std::nullopt;
     return size;
 }
 
 // The whole text or none. A failed allocation is named in its line, and is never larger
 // than what the range can need: the text of |readSize| bytes, with its zero.
-Case readCase(const std::string& label, const char* name, unsigned long readSize,
+Case readCase(const std::string& label, const char* name, ExportSize readSize,
               const std::string& text) {
     const DumpCall<Read> c = readCall(label, name, readSize);
     const std::string filePath = dumpDir() + name;
-    const unsigned long most = readSize == 0 ? 0 : Base64_OutputSize(true, readSize) + 1;
+    const ExportSize most = readSize == 0 ? 0 : Base64_OutputSize(true, readSize) + 1;
     return {c.name, c.make, [take = c.take, text, filePath, most] {
                 const Read r = take();
                 std::string problem;
@@ -78,7 +77,7 @@ Case readCase(const std::string& label, const char* name, unsigned long readSize
                               std::to_string(r.text.size()) + " characters";
                 }
                 for (const std::string& line : recording_log::lines()) {
-                    const std::optional<unsigned long> size = sizeOfOutOfMemory(line, filePath);
+                    const std::optional<ExportSize> size = sizeOfOutOfMemory(line, filePath);
                     if (size && *size > most) problem += " asked for more than it needs: " + line;
                 }
                 return problem;
@@ -112,7 +111,7 @@ Case decodeTextCase() {
     auto text = std::make_shared<String8>(encoded(bytes).c_str());
     struct Out {
         unsigned char* data = nullptr;
-        unsigned long length = 12345;
+        ExportSize length = 12345;
     };
     auto out = std::make_shared<Out>();
     return {"base64Decode", [text, out] { out->data = base64Decode(*text, &out->length); },
@@ -129,14 +128,14 @@ Case decodeTextCase() {
 struct Record {
     const char* label;
     std::string bytes;
-    unsigned long len;
+    ExportSize len;
     int expected;
 };
 
 Case recordCase(const Record& r) {
     const std::string& label = r.label;
     const std::string& record = r.bytes;
-    const unsigned long len = r.len;
+    const ExportSize len = r.len;
     const int expected = r.expected;
     auto text = std::make_shared<String8>(encoded(record).c_str());
     struct Out {
@@ -177,8 +176,8 @@ Case bufferCodecCase() {
             [result] {
                 char text[(sizeof(kBytes) + 2) / 3 * 4];
                 unsigned char bytes[sizeof(kBytes)];
-                const unsigned long length = Base64_Encode(kBytes, text, sizeof(kBytes));
-                const unsigned long decoded = Base64_Decode(text, bytes, length);
+                const ExportSize length = Base64_Encode(kBytes, text, sizeof(kBytes));
+                const ExportSize decoded = Base64_Decode(text, bytes, length);
                 base64_cleanup(nullptr);
                 *result = decoded == sizeof(kBytes) && memcmp(bytes, kBytes, decoded) == 0
                                   ? ""
@@ -201,7 +200,7 @@ struct AllocationAttempt {
 };
 
 // Runs |c| with allocation |n| failing.
-AllocationAttempt attempt(const Case& c, unsigned long n) {
+AllocationAttempt attempt(const Case& c, size_t n) {
     const Attempt a = attemptInChild([&c, n](char* shared) {
         // A flag, then where the failed allocation was asked for: written in the call, so
         // that a child that crashed tells it too.
@@ -246,8 +245,8 @@ TEST_F(AllocationFailure, EveryExportGivesItsResultOrItsFailureResult) {
             bufferCodecCase(),
     };
     for (const Case& c : cases) {
-        std::vector<unsigned long> skipped;
-        unsigned long n = 1;
+        std::vector<size_t> skipped;
+        size_t n = 1;
         for (;; ++n) {
             plant();
             const AllocationAttempt a = attempt(c, n);
@@ -272,7 +271,7 @@ TEST_F(AllocationFailure, EveryExportGivesItsResultOrItsFailureResult) {
         std::string line = c.name + ": " + std::to_string(n - 1) + " allocations, each failed";
         if (!skipped.empty()) {
             line += "; skipped, as libutils crashed when its own allocation failed:";
-            for (unsigned long index : skipped) line += " " + std::to_string(index);
+            for (size_t index : skipped) line += " " + std::to_string(index);
         }
         printf("%s\n", line.c_str());
     }
@@ -282,19 +281,19 @@ TEST_F(AllocationFailure, EveryExportGivesItsResultOrItsFailureResult) {
 // the allocator's realloc does: 32 times the bytes take only a few allocations more,
 // whatever the block that a read goes through.
 TEST_F(AllocationFailure, AStreamReadDoublesItsText) {
-    const auto allocations = [](unsigned long readSize) {
+    const auto allocations = [](ExportSize readSize) {
         const DumpCall<Read> c = readCall("device", "zero", readSize);
         failing_allocator::arm(0);
         c.make();
-        const unsigned long count = failing_allocator::counted();
+        const size_t count = failing_allocator::counted();
         failing_allocator::disarm();
         const Read r = c.take();
         EXPECT_EQ(Base64_OutputSize(true, readSize), r.result) << readSize;
         return count;
     };
-    const unsigned long small = allocations(1ul << 20);
-    const unsigned long large = allocations(32ul << 20);
-    printf("a stream's read of 1 MiB: %lu allocations, of 32 MiB: %lu\n", small, large);
+    const size_t small = allocations(1ul << 20);
+    const size_t large = allocations(32ul << 20);
+    printf("a stream's read of 1 MiB: %zu allocations, of 32 MiB: %zu\n", small, large);
     // log2(32) doublings more, and one for where the text's size falls between two.
     EXPECT_LE(large, small + 5 + 1) << "the text grows by less than doubling";
 }

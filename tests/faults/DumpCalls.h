@@ -96,9 +96,9 @@ inline DumpCall<std::string> listingCall() {
 
 // A read from offset 0. Read::null tells whether the out-pointer is null afterwards; it starts
 // null, so that a read that leaves it alone leaves it null.
-inline DumpCall<Read> readCall(const std::string& label, const char* name, unsigned long readSize) {
+inline DumpCall<Read> readCall(const std::string& label, const char* name, ExportSize readSize) {
     struct Out {
-        unsigned long result = 0;
+        ExportSize result = 0;
         unsigned char* data = nullptr;
     };
     auto out = std::make_shared<Out>();

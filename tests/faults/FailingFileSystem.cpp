@@ -14,13 +14,13 @@ namespace {
 // Plain thread-local values: their storage is static and needs no allocation.
 thread_local bool tArmed = false;
 thread_local Fault tFault;
-thread_local unsigned long tFailAt = 0;
+thread_local size_t tFailAt = 0;
 thread_local Report tReport;
 
 // Whether this call of |call|, given |path| (or null), is the one to fail.
 bool failThisOne(Call call, const char* path) {
     if (!tArmed) return false;
-    const unsigned long seen = ++tReport.calls[static_cast<int>(call)];
+    const size_t seen = ++tReport.calls[static_cast<int>(call)];
     if (tReport.hit || call != tFault.call || seen != tFailAt) return false;
     tReport.hit = true;
     if (path != nullptr) strncpy(tReport.path, path, sizeof(tReport.path) - 1);
@@ -29,7 +29,7 @@ bool failThisOne(Call call, const char* path) {
 
 // The result of a read that was not given the fault.
 ssize_t delivered(ssize_t n) {
-    if (tArmed && !tReport.hit && n > 0) tReport.delivered += static_cast<unsigned long>(n);
+    if (tArmed && !tReport.hit && n > 0) tReport.delivered += static_cast<size_t>(n);
     return n;
 }
 
@@ -132,7 +132,7 @@ const char* nameOf(Call call) {
     return kNames[static_cast<int>(call)];
 }
 
-void arm(const Fault& fault, unsigned long n) {
+void arm(const Fault& fault, size_t n) {
     tFault = fault;
     tFailAt = n;
     memset(&tReport, 0, sizeof(tReport));
@@ -210,6 +210,8 @@ int interposedFstatAtTime64(int dirFd, const char* name, void* status, int flags
     return injected::fstatAtWith("__fstatat64_time64", dirFd, name, status, flags);
 }
 
+// The C library's signatures, long and long long as it declares them.
+// NOLINTBEGIN(google-runtime-int)
 // The directory's reads: the library makes the getdents64 system call itself. Every other
 // system call goes through as it came, with the six arguments that any of them takes.
 long interposedSyscall(long number, ...) __asm__("syscall");
@@ -244,6 +246,7 @@ ssize_t interposedPread64(int fd, void* bytes, size_t size, long long offset) __
 ssize_t interposedPread64(int fd, void* bytes, size_t size, long long offset) {
     return injected::preadWith<long long>("pread64", fd, bytes, size, offset);
 }
+// NOLINTEND(google-runtime-int)
 
 ssize_t interposedRead(int fd, void* bytes, size_t size) __asm__("read");
 ssize_t interposedRead(int fd, void* bytes, size_t size) {

@@ -46,14 +46,14 @@ struct Fault {
 struct Report {
     bool hit;                       // the chosen call came
     char path[4096];                // the path or name that it was given, if any
-    unsigned long delivered;        // the bytes that read and pread gave before it
-    unsigned long calls[kCalls];    // how often each call was made
+    size_t delivered;               // the bytes that read and pread gave before it
+    size_t calls[kCalls];           // how often each call was made
     bool descriptorWithoutCloexec;  // one was opened without close-on-exec
 };
 
 // From now on, counts this thread's calls and gives the |n|th call of |fault.call| (1 for the
 // first) the fault; with |n| 0, none.
-void arm(const Fault& fault, unsigned long n);
+void arm(const Fault& fault, size_t n);
 
 // Stops counting, and tells what happened.
 void disarm(Report* report);

@@ -151,7 +151,7 @@ Case listingCase() {
 }
 
 // A read from offset 0 of |readSize| bytes, of which the entry holds |content|.
-Case readCase(const char* name, unsigned long readSize, const std::string& content) {
+Case readCase(const char* name, ExportSize readSize, const std::string& content) {
     const DumpCall<Read> c = readCall(name, name, readSize);
     const std::string filePath = dumpDir() + name;
     const std::string whole = encoded(content);
@@ -237,7 +237,7 @@ TEST_F(FileSystemFailure, EveryDumpExportGivesTheResultAndLinesOfEachFailure) {
             deleteCase(kEmptyDir),
     };
     // Runs |c| with the |n|th call of |fault.call| failing, or with none when |n| is 0.
-    const auto attempt = [](const Case& c, const Fault& fault, unsigned long n, Report* report) {
+    const auto attempt = [](const Case& c, const Fault& fault, size_t n, Report* report) {
         plant();
         const Attempt a = attemptInChild(
                 [&](char* shared) {
@@ -280,11 +280,11 @@ TEST_F(FileSystemFailure, EveryDumpExportGivesTheResultAndLinesOfEachFailure) {
         for (int call = 0; call < failing_file_system::kCalls; ++call) {
             if (clean.calls[call] == 0) continue;
             made[call] = true;
-            unsigned long failures = 0;
+            size_t failures = 0;
             for (size_t row = 0; row < std::size(kFaults); ++row) {
                 if (static_cast<int>(kFaults[row].call) != call) continue;
                 met[row] = true;
-                for (unsigned long n = 1; n <= clean.calls[call]; ++n, ++failures) {
+                for (size_t n = 1; n <= clean.calls[call]; ++n, ++failures) {
                     Report report;
                     attempt(c, kFaults[row], n, &report);
                 }

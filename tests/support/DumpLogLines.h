@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "support/ExportSize.h"
+
 namespace android {
 namespace dump_lines {
 
@@ -56,13 +58,13 @@ inline std::string encodeNothing() {
 }
 
 // A read that failed with |error| after |bytes| bytes.
-inline std::string freadFail(const std::string& filePath, int error, unsigned long bytes) {
+inline std::string freadFail(const std::string& filePath, int error, ExportSize bytes) {
     return "W/Quorvel: readAudioHalDumpFileContent(), fread fail (file = " + filePath +
            ", errno = " + std::to_string(error) + "), input size(" + std::to_string(bytes) + ")\n";
 }
 
 // An allocation of |size| bytes that failed.
-inline std::string outOfMemory(const std::string& filePath, unsigned long size) {
+inline std::string outOfMemory(const std::string& filePath, ExportSize size) {
     return "W/Quorvel: readAudioHalDumpFileContent(), out of memory (file = " + filePath +
            ", size = " + std::to_string(size) + ")\n";
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ExportSize.h"
 #include "support/String8Text.h"
 
 namespace android {
@@ -50,16 +51,16 @@ inline std::string sizeOf(const std::string& path) {
 
 // What a read hands out, with the buffer released.
 struct Read {
-    unsigned long result;
+    ExportSize result;
     bool null;
     std::string text;
 };
 
 // Runs |reader|(name, &out, offset, readSize), a read with the export's parameters.
 template <typename Reader>
-Read readWith(Reader reader, const char* name, unsigned long offset, unsigned long readSize) {
+Read readWith(Reader reader, const char* name, ExportSize offset, ExportSize readSize) {
     unsigned char* out = reinterpret_cast<unsigned char*>(&out);  // anything but null
-    const unsigned long result = reader(const_cast<char*>(name), &out, offset, readSize);
+    const ExportSize result = reader(const_cast<char*>(name), &out, offset, readSize);
     Read r{result, out == nullptr, ""};
     if (out != nullptr) {
         r.text = reinterpret_cast<char*>(out);  // zero-terminated
