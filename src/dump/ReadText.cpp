@@ -36,7 +36,7 @@ bool ReadText::append(const unsigned char* bytes, Size n) {
 
 bool ReadText::makeRoom(Size bytes) {
     const Size most = textCapacity(mMostBytes);
-    const Size needed = mRangeSized ? most : textCapacity(bytes);
+    const Size needed = mSizedInAdvance ? most : textCapacity(bytes);
     if (needed == 0) {
         mFailedSize = kMaxSize;  // more than a Size counts
         return false;

@@ -16,7 +16,8 @@ class ReadText {
     // regular file's), all of them are expected to come and the text is allocated once, at
     // its full size; otherwise it grows as the bytes arrive, doubling, never beyond the text
     // of |mostBytes|.
-    ReadText(Size mostBytes, bool rangeSized) : mMostBytes(mostBytes), mRangeSized(rangeSized) {}
+    ReadText(Size mostBytes, bool sizedInAdvance)
+        : mMostBytes(mostBytes), mSizedInAdvance(sizedInAdvance) {}
 
     // Encodes the next |n| bytes of the range after the text so far; all but the last ones
     // come in multiples of 3, so that the texts join. False when memory runs out, or the text
@@ -32,7 +33,7 @@ class ReadText {
     bool makeRoom(Size bytes);
 
     const Size mMostBytes;
-    const bool mRangeSized;
+    const bool mSizedInAdvance;
     std::unique_ptr<char[]> mText;
     Size mCapacity = 0;
     Size mBytes = 0;
