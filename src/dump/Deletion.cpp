@@ -13,9 +13,12 @@ namespace dump {
 
 void deleteEntry(const Directory& dir, const char* fileName) {
     static constexpr char kName[] = "delAudioHalDumpFile";
-    if (!acceptFileName(kName, fileName)) return;
-    // A "/" of its own between the directory's path, which ends in "/", and the name: two
-    // slashes, as the tool's logs have always shown, and as one to the file system.
+    if (!isSingleComponent(fileName)) {
+        logRefusedName(kName);
+        return;
+    }
+    // The deletion's path in the log contract: the directory's path, which ends in "/", then
+    // a "/" of its own, then the name. The file system takes the two slashes as one.
     const EntryPath filePath(dir, "/", fileName);
     if (!filePath) return;
 

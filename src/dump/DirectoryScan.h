@@ -2,11 +2,8 @@
 
 #pragma once
 
-#include <dirent.h>
 #include <stddef.h>
 #include <stdint.h>
-
-#include <memory>
 
 #include "dump/GrowableArray.h"
 
@@ -20,19 +17,31 @@ namespace dump {
 // many entries it finds.
 class DirectoryScan {
   public:
-    // Reads the directory at |path| to its end. False when it cannot be opened or read, or
-    // memory runs out.
+    // The bytes of directory records that one read of the directory takes in: a directory
+    // whose records exceed it is read in several batches.
+    static constexpr size_t kBatchBytes = 8192;
+
+    DirectoryScan() = default;
+    DirectoryScan(const DirectoryScan&) = delete;
+    DirectoryScan& operator=(const DirectoryScan&) = delete;
+    ~DirectoryScan();
+
+    // Reads the directory at |path| to its end. False when it cannot be opened, when any of
+    // its reads fails, or when memory runs out: a scan is whole or it fails.
     bool scan(const char* path);
 
     size_t size() const { return mOffsets.size(); }
     const char* operator[](size_t i) const { return mNames.data() + mOffsets.data()[i]; }
 
     // The size of the entry |name| as stat() reports it, following a symbolic link: stat()'s
-    // result, 0 or -1 with errno set.
+    // result, 0 or -1 with errno set. Only after a scan that succeeded.
     int sizeOf(const char* name, int64_t* size) const;
 
   private:
-    std::unique_ptr<DIR, int (*)(DIR*)> mDir{nullptr, closedir};
+    bool readAll();
+    bool take(const char* name);
+
+    int mFd = -1;
     GrowableArray<char> mNames;
     GrowableArray<size_t> mOffsets;
 };

@@ -11,12 +11,14 @@ namespace {
 // Written by the audio HAL; its path ends in "/" already.
 constexpr dump::Directory kDumpDir("/data/vendor/audiohal/audio_dump/");
 
-// The keys of the tool's requests for the list, a file's content and a deletion. Only
-// loading and unloading the library touch them: they are constructed in this order and
-// destroyed in the reverse one.
-const String8 kDumpFileListKey("ZEP_GET_AUDIO_DUMP_FILE_LIST");
-const String8 kDumpFileContentKey("ZEP_GET_AUDIO_DUMP_FILE_CONTENT");
-const String8 kDumpFileDeleteKey("ZEP_DEL_AUDIO_DUMP_FILE");
+// The keys of the tool's requests for the list, a file's content and a deletion. No code
+// reads them, and they are not exported, yet they stay: building them at load, in this
+// order, and destroying them at unload, in the reverse one, is part of the library's
+// contract, which tests/dump/CommandKeysTest.cpp checks by loading and unloading the library.
+// Their construction at load is therefore wanted, whatever it may throw (cert-err58-cpp).
+const String8 kDumpFileListKey("ZEP_GET_AUDIO_DUMP_FILE_LIST");        // NOLINT(cert-err58-cpp)
+const String8 kDumpFileContentKey("ZEP_GET_AUDIO_DUMP_FILE_CONTENT");  // NOLINT(cert-err58-cpp)
+const String8 kDumpFileDeleteKey("ZEP_DEL_AUDIO_DUMP_FILE");           // NOLINT(cert-err58-cpp)
 
 }  // namespace
 
@@ -24,8 +26,11 @@ String8 getAudioHalDumpFileList() {
     return dump::listEntries(kDumpDir);
 }
 
-unsigned long readAudioHalDumpFileContent(char* fileName, unsigned char** outData,
-                                          unsigned long offset, unsigned long readSize) {
+// The export's signature, unsigned long as its mangled name has it.
+unsigned long readAudioHalDumpFileContent(  // NOLINT(google-runtime-int): the ABI
+        char* fileName, unsigned char** outData,
+        unsigned long offset,      // NOLINT(google-runtime-int): the ABI
+        unsigned long readSize) {  // NOLINT(google-runtime-int): the ABI
     return dump::readEntry(kDumpDir, fileName, outData, offset, readSize);
 }
 

@@ -12,6 +12,8 @@
 
 #include <utils/String8.h>
 
+#include "dump/Size.h"
+
 namespace android {
 namespace dump {
 
@@ -29,8 +31,8 @@ class Directory {
 String8 listEntries(const Directory& dir);
 
 // readAudioHalDumpFileContent() on |dir|.
-unsigned long readEntry(const Directory& dir, const char* fileName, unsigned char** outData,
-                        unsigned long offset, unsigned long readSize);
+Size readEntry(const Directory& dir, const char* fileName, unsigned char** outData, Size offset,
+               Size readSize);
 
 // delAudioHalDumpFile() on |dir|, without its result, which is always 1.
 void deleteEntry(const Directory& dir, const char* fileName);

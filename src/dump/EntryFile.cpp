@@ -1,7 +1,8 @@
 // 64-bit file offsets, sizes and times on 32-bit ABIs too: a dump may be larger than 2 GiB,
-// and dated after January 2038.
-#define _FILE_OFFSET_BITS 64
-#define _TIME_BITS 64
+// and dated after January 2038. These are the C library's feature macros, which must come
+// before its first header.
+#define _FILE_OFFSET_BITS 64  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+#define _TIME_BITS 64         // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 #include "dump/EntryFile.h"
 
@@ -29,41 +30,44 @@ bool EntryFile::open(const char* path) {
     return mFd >= 0;
 }
 
-bool EntryFile::seek(unsigned long offset, unsigned long readSize) {
+bool EntryFile::startAt(Size offset) {
     // Offsets of 2^63 and above are negative as a file offset; no file reaches them.
     if (static_cast<uint64_t>(offset) > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
         return false;
     }
     mNext = static_cast<int64_t>(offset);
     struct stat status;
-    mRegular = fstat(mFd, &status) == 0 && S_ISREG(status.st_mode);
-    if (mRegular) {
-        // Sized by what the file holds from the offset on, so that a large read size on a
-        // small file costs nothing (in 64 bits on every ABI: a file may hold more than an
-        // unsigned long counts). Any offset of a regular file can be sought to: pread()
-        // reads there without a seek.
+    mSizedInAdvance = fstat(mFd, &status) == 0 && S_ISREG(status.st_mode);
+    if (mSizedInAdvance) {
+        // In 64 bits on every ABI: a file may hold more than a Size counts. Any offset of a
+        // regular file can be begun at: pread() reads there without a seek.
         const uint64_t size = status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
-        const uint64_t left = offset < size ? size - offset : 0;
-        mRangeSize = left < readSize ? static_cast<unsigned long>(left) : readSize;
+        mLeft = static_cast<uint64_t>(offset) < size ? size - offset : 0;
         return true;
     }
-    // Anything else tells by the seek whether it can be positioned at all.
-    mRangeSize = readSize;
+    // Anything else tells by the seek whether it can be positioned there at all.
     const auto position = static_cast<off_t>(offset);
     return lseek(mFd, position, SEEK_SET) == position;
 }
 
-EntryFile::Filled EntryFile::fill(unsigned char* block, unsigned long size) {
-    unsigned long count = 0;
+Size EntryFile::rangeSize(Size readSize) const {
+    // Sized by what the file holds from the offset on, so that a large read size on a small
+    // file costs nothing.
+    if (mSizedInAdvance && mLeft < readSize) return static_cast<Size>(mLeft);
+    return readSize;
+}
+
+EntryFile::Filled EntryFile::fill(unsigned char* block, Size size) {
+    Size count = 0;
     while (count < size) {
-        const ssize_t n = mRegular ? pread(mFd, block + count, size - count, mNext)
-                                   : read(mFd, block + count, size - count);
+        const ssize_t n = mSizedInAdvance ? pread(mFd, block + count, size - count, mNext)
+                                          : read(mFd, block + count, size - count);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return {count, errno};
         if (n == 0) break;  // the end of the entry
-        count += static_cast<unsigned long>(n);
+        count += static_cast<Size>(n);
         // No wrap: a regular file's range ends inside it.
-        if (mRegular) mNext += n;
+        if (mSizedInAdvance) mNext += n;
     }
     return {count, 0};
 }

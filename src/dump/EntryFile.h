@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "dump/Size.h"
+
 namespace android {
 namespace dump {
 
@@ -17,37 +19,39 @@ class EntryFile {
     // Opens the entry at |path| for reading; false with errno set when it cannot be opened.
     bool open(const char* path);
 
-    // Starts the read of |readSize| bytes at |offset|. False when the entry cannot be
-    // positioned there: an offset beyond what a file offset holds, or an entry that cannot
-    // seek (a pipe, a terminal).
-    bool seek(unsigned long offset, unsigned long readSize);
+    // Makes |offset| where the reads begin, and learns the entry's kind and size. A regular
+    // file is read by position, without a seek; any other entry is sought to |offset|. False
+    // when the reads cannot begin there: an offset beyond what a file offset holds, or an
+    // entry whose seek fails or lands elsewhere (a pipe, a terminal, /dev/zero).
+    bool startAt(Size offset);
 
-    // The most bytes that the range may yield: what a regular file holds from the offset on,
-    // up to the read size; the read size for any other entry.
-    unsigned long rangeSize() const { return mRangeSize; }
-    // Whether the range is a regular file's, whose bytes are all expected to come.
-    bool rangeSizeKnown() const { return mRegular; }
+    // Whether the entry's size was known in advance, so that rangeSize() is what the reads
+    // will yield: a regular file's.
+    bool sizedInAdvance() const { return mSizedInAdvance; }
+    // The most bytes that a range of |readSize| bytes from the offset may yield: what a
+    // regular file holds from there on, up to |readSize|; |readSize| for any other entry.
+    Size rangeSize(Size readSize) const;
 
     // What fill() got: |count| bytes, then the end of the entry (|error| 0), or a read that
     // failed with the error number |error|.
     struct Filled {
-        unsigned long count;
+        Size count;
         int error;
     };
-    // Reads the range's next bytes into |block| until |size| of them are in, the entry ends
-    // or a read fails. A read that a signal interrupted is tried again.
-    Filled fill(unsigned char* block, unsigned long size);
+    // Reads the next bytes into |block| until |size| of them are in, the entry ends or a read
+    // fails. A read that a signal interrupted is tried again.
+    Filled fill(unsigned char* block, Size size);
 
     // Closes the entry; false when close() reports an error.
     bool close();
 
   private:
     int mFd = -1;
-    // A regular file is read at |mNext| with pread(); any other entry from the position that
-    // the seek gave it.
-    bool mRegular = false;
+    // An entry sized in advance, a regular file, is read at |mNext| with pread(), and holds
+    // |mLeft| bytes from there on; any other from the position that the seek gave it.
+    bool mSizedInAdvance = false;
     int64_t mNext = 0;
-    unsigned long mRangeSize = 0;
+    uint64_t mLeft = 0;
 };
 
 }  // namespace dump

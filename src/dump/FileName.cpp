@@ -12,13 +12,13 @@ bool isDotOrDotDot(const char* name) {
     return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
 }
 
-bool acceptFileName(const char* caller, const char* name) {
-    if (name != nullptr && name[0] != '\0' && !isDotOrDotDot(name) &&
-        strchr(name, '/') == nullptr) {
-        return true;
-    }
+bool isSingleComponent(const char* name) {
+    return name != nullptr && name[0] != '\0' && !isDotOrDotDot(name) &&
+           strchr(name, '/') == nullptr;
+}
+
+void logRefusedName(const char* caller) {
     ALOGW("%s(), refused file name, not a single path component\n", caller);
-    return false;
 }
 
 }  // namespace dump

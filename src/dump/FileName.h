@@ -9,9 +9,12 @@ namespace dump {
 bool isDotOrDotDot(const char* name);
 
 // Names come from the host-side tool: only a single path component may reach the file
-// system, so that no request leaves the directory. A refusal is logged on behalf of
-// |caller|, the export's name.
-bool acceptFileName(const char* caller, const char* name);
+// system, so that no request leaves the directory. Not null, not empty, neither "." nor
+// "..", and without a "/".
+bool isSingleComponent(const char* name);
+
+// Logs, on behalf of |caller|, the export's name, that it refused the name it was given.
+void logRefusedName(const char* caller);
 
 }  // namespace dump
 }  // namespace android

@@ -35,10 +35,11 @@ String8 listEntries(const Directory& dir) {
         // whose table of digit pairs the C++ library gives default visibility: a build
         // without the version script would export it.
         char digits[21];
-        snprintf(digits, sizeof(digits), "%" PRId64, size);
+        const int length = snprintf(digits, sizeof(digits), "%" PRId64, size);
         // Any piece lost would tear the list: the empty text is the failure result.
-        if ((list.size() != 0 && !list.append(",", 1)) || !appendText(list, name) ||
-            !list.append(",", 1) || !appendText(list, digits)) {
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof(digits) ||
+            (list.size() != 0 && !list.append(",", 1)) || !appendText(list, name) ||
+            !list.append(",", 1) || !list.append(digits, static_cast<size_t>(length))) {
             return String8("");
         }
     }

@@ -20,11 +20,12 @@ namespace {
 constexpr char kName[] = "readAudioHalDumpFileContent";
 
 // The bytes of a read go through a block of this size, a multiple of 3 so that the texts of
-// whole blocks join into the text of all their bytes.
-constexpr unsigned long kReadBlockSize = 3ul << 18;  // 768 KiB
+// whole blocks join into the text of all their bytes. It bounds what a read holds beyond its
+// text: docs/dump-benchmarks.md has the measured peak.
+constexpr Size kReadBlockSize = 3ul << 18;
 static_assert(kReadBlockSize % 3 == 0);
 
-unsigned long outOfMemory(const EntryPath& filePath, unsigned long size) {
+Size outOfMemory(const EntryPath& filePath, Size size) {
     ALOGW("%s(), out of memory (file = %s, size = %zu)\n", kName, filePath.c_str(),
           static_cast<size_t>(size));
     return 0;
@@ -32,14 +33,18 @@ unsigned long outOfMemory(const EntryPath& filePath, unsigned long size) {
 
 }  // namespace
 
-unsigned long readEntry(const Directory& dir, const char* fileName, unsigned char** outData,
-                        unsigned long offset, unsigned long readSize) {
+// The export's parameters. NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+Size readEntry(const Directory& dir, const char* fileName, unsigned char** outData, Size offset,
+               Size readSize) {
     if (readSize == 0) {
         ALOGW("%s(), readSize = 0\n", kName);
         return 0;
     }
     *outData = nullptr;
-    if (!acceptFileName(kName, fileName)) return 0;
+    if (!isSingleComponent(fileName)) {
+        logRefusedName(kName);
+        return 0;
+    }
     // What is opened, and what every line below names. Without it there is nothing to open.
     const EntryPath filePath(dir, "", fileName);
     if (!filePath) return 0;
@@ -54,19 +59,20 @@ unsigned long readEntry(const Directory& dir, const char* fileName, unsigned cha
     }
     // A failed seek ends the read: reading on from the start would hand out bytes of another
     // range under this one's offset.
-    if (!file.seek(offset, readSize)) {
+    if (!file.startAt(offset)) {
         ALOGW("%s(), fseek Error!!!", kName);
         return 0;
     }
 
-    ReadText text(file.rangeSize(), file.rangeSizeKnown());
-    unsigned long n = 0;
-    if (file.rangeSize() != 0) {
-        const unsigned long blockSize = std::min(file.rangeSize(), kReadBlockSize);
+    const Size range = file.rangeSize(readSize);
+    ReadText text(range, file.sizedInAdvance());
+    Size n = 0;
+    if (range != 0) {
+        const Size blockSize = std::min(range, kReadBlockSize);
         std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[blockSize]);
         if (block == nullptr) return outOfMemory(filePath, blockSize);
-        while (n < file.rangeSize()) {
-            const unsigned long want = std::min(blockSize, file.rangeSize() - n);
+        while (n < range) {
+            const Size want = std::min(blockSize, range - n);
             const EntryFile::Filled got = file.fill(block.get(), want);
             if (!text.append(block.get(), got.count)) {
                 return outOfMemory(filePath, text.failedSize());
@@ -83,7 +89,7 @@ unsigned long readEntry(const Directory& dir, const char* fileName, unsigned cha
         }
     }
     if (n == 0) ALOGD("%s(), fread Error!!! input size(%zu)", kName, static_cast<size_t>(n));
-    const unsigned long encSize = text.length();
+    const Size encSize = text.length();
     if (encSize == 0) {
         ALOGW("%s(), Encode Error!!! input size(%zu), encSize(%zu)", kName, static_cast<size_t>(n),
               static_cast<size_t>(encSize));

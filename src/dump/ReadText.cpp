@@ -1,8 +1,8 @@
 #include "dump/ReadText.h"
 
-#include <limits.h>
 #include <string.h>
 
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -12,18 +12,20 @@ namespace android {
 namespace dump {
 namespace {
 
+constexpr Size kMaxSize = std::numeric_limits<Size>::max();
+
 // Room for the text of |bytes| bytes and its terminating zero, or 0 when that does not fit
-// in an unsigned long.
-unsigned long textCapacity(unsigned long bytes) {
+// in a Size.
+Size textCapacity(Size bytes) {
     if (bytes == 0) return 1;
     // A multiple of 4, so one more never wraps.
-    const unsigned long length = Base64_OutputSize(true, bytes);
+    const Size length = Base64_OutputSize(true, bytes);
     return length == 0 ? 0 : length + 1;
 }
 
 }  // namespace
 
-bool ReadText::append(const unsigned char* bytes, unsigned long n) {
+bool ReadText::append(const unsigned char* bytes, Size n) {
     if (n == 0) return true;
     // No wrap: a range yields at most mMostBytes.
     if (!makeRoom(mBytes + n)) return false;
@@ -32,17 +34,17 @@ bool ReadText::append(const unsigned char* bytes, unsigned long n) {
     return true;
 }
 
-bool ReadText::makeRoom(unsigned long bytes) {
-    const unsigned long most = textCapacity(mMostBytes);
-    const unsigned long needed = mAllExpected ? most : textCapacity(bytes);
+bool ReadText::makeRoom(Size bytes) {
+    const Size most = textCapacity(mMostBytes);
+    const Size needed = mSizedInAdvance ? most : textCapacity(bytes);
     if (needed == 0) {
-        mFailedSize = ULONG_MAX;  // more than an unsigned long counts
+        mFailedSize = kMaxSize;  // more than a Size counts
         return false;
     }
     if (needed <= mCapacity) return true;
     // Doubled, so that a text that grows costs time linear in its length; never beyond the
     // whole range's.
-    unsigned long capacity = mCapacity > ULONG_MAX / 2 ? ULONG_MAX : mCapacity * 2;
+    Size capacity = mCapacity > kMaxSize / 2 ? kMaxSize : mCapacity * 2;
     if (most != 0 && capacity > most) capacity = most;
     if (capacity < needed) capacity = needed;
     std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity]);

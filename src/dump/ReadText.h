@@ -4,38 +4,41 @@
 
 #include <memory>
 
+#include "dump/Size.h"
+
 namespace android {
 namespace dump {
 
 // The text lies in the char[] that base64_cleanup() releases.
 class ReadText {
   public:
-    // For a range of at most |mostBytes| bytes. When they are all expected to come (a
-    // regular file's range) the text is allocated once, at its full size; otherwise it grows
-    // as the bytes arrive, never by |mostBytes| alone.
-    ReadText(unsigned long mostBytes, bool allExpected)
-        : mMostBytes(mostBytes), mAllExpected(allExpected) {}
+    // For a range of at most |mostBytes| bytes. When the range was sized in advance (a
+    // regular file's), all of them are expected to come and the text is allocated once, at
+    // its full size; otherwise it grows as the bytes arrive, doubling, never beyond the text
+    // of |mostBytes|.
+    ReadText(Size mostBytes, bool sizedInAdvance)
+        : mMostBytes(mostBytes), mSizedInAdvance(sizedInAdvance) {}
 
     // Encodes the next |n| bytes of the range after the text so far; all but the last ones
     // come in multiples of 3, so that the texts join. False when memory runs out, or the text
-    // would not fit in an unsigned long; failedSize() then tells how much was asked for.
-    bool append(const unsigned char* bytes, unsigned long n);
+    // would not fit in a Size; failedSize() then tells how much was asked for.
+    bool append(const unsigned char* bytes, Size n);
 
-    unsigned long length() const { return mLength; }
-    unsigned long failedSize() const { return mFailedSize; }
+    Size length() const { return mLength; }
+    Size failedSize() const { return mFailedSize; }
     // The zero-terminated text, which the caller then owns, or null when there is none.
     char* release();
 
   private:
-    bool makeRoom(unsigned long bytes);
+    bool makeRoom(Size bytes);
 
-    const unsigned long mMostBytes;
-    const bool mAllExpected;
+    const Size mMostBytes;
+    const bool mSizedInAdvance;
     std::unique_ptr<char[]> mText;
-    unsigned long mCapacity = 0;
-    unsigned long mBytes = 0;
-    unsigned long mLength = 0;
-    unsigned long mFailedSize = 0;
+    Size mCapacity = 0;
+    Size mBytes = 0;
+    Size mLength = 0;
+    Size mFailedSize = 0;
 };
 
 }  // namespace dump

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/LogCapture.h"
+#include "support/String8Text.h"
 #include "support/TestBytes.h"
 
 namespace android {
@@ -26,10 +27,6 @@ Lines takeLinesWithoutPointers() {
         }
     }
     return lines;
-}
-
-std::string asString(const String8& s) {
-    return std::string(s.c_str(), s.length());
 }
 
 class TextHelpers : public testing::Test {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DumpLogLines.h"
 #include "support/DumpTestFiles.h"
 #include "support/LogCapture.h"
 
@@ -57,14 +58,15 @@ class DumpService : public testing::Test {
   protected:
     void SetUp() override {
         struct stat status;
-        ASSERT_EQ(0, stat(kDumpDir.c_str(), &status))
-                << kDumpDir << " is missing: on a host, run through tests/support/dump-sandbox.sh";
+        ASSERT_EQ(0, stat(dumpDir().c_str(), &status))
+                << dumpDir() << " is missing: on a host, run through tests/support/dump-sandbox.sh";
         // Names that no dump of the HAL has, and that sort together.
         mPrefix = "quorvel-test-" + std::to_string(getpid()) + "-";
         takeLogLines();
     }
     void TearDown() override {
-        for (const std::string& name : mCreated) remove((kDumpDir + name).c_str());
+        // Whatever the test removed itself is gone already.
+        for (const std::string& name : mCreated) (void)remove((dumpDir() + name).c_str());
     }
 
     // The name of an entry of this test's own, removed again after the test.
@@ -78,26 +80,24 @@ class DumpService : public testing::Test {
 };
 
 TEST_F(DumpService, ListsItsEntriesInByteOrderWithTheFixedPathInLogLines) {
-    writeFile(kDumpDir + own("b.pcm"), std::string(10, 'b'));
-    writeFile(kDumpDir + own("a.pcm"), std::string(512, 'a'));
-    writeFile(kDumpDir + own("B.pcm"), "B");
+    writeFile(dumpDir() + own("b.pcm"), std::string(10, 'b'));
+    writeFile(dumpDir() + own("a.pcm"), std::string(512, 'a'));
+    writeFile(dumpDir() + own("B.pcm"), "B");
     const std::string gone = own("0gone");
-    ASSERT_EQ(0, symlink("missing-target", (kDumpDir + gone).c_str()));
+    ASSERT_EQ(0, symlink("missing-target", (dumpDir() + gone).c_str()));
 
     const std::string list = asString(getAudioHalDumpFileList());
     EXPECT_EQ(mPrefix + "B.pcm,1," + mPrefix + "a.pcm,512," + mPrefix + "b.pcm,10",
               fieldsOf(list, mPrefix));
-    EXPECT_EQ(Lines{"E/Quorvel: getAudioHalDumpFileList(), stat() error!, retStat = -1, filePath "
-                    "= " +
-                    kDumpDir + gone + ", fileName = " + gone},
+    EXPECT_EQ(Lines{dump_lines::statError(dumpDir() + gone, gone)},
               linesAbout(takeLogLines(), mPrefix));
 }
 
 TEST_F(DumpService, ReadsAndDeletesByNameInTheFixedDirectory) {
     const std::string ten = own("ten");
-    writeFile(kDumpDir + ten, "0123456789");
-    const auto reader = [](char* name, unsigned char** out, unsigned long offset,
-                           unsigned long readSize) {
+    writeFile(dumpDir() + ten, "0123456789");
+    const auto reader = [](char* name, unsigned char** out, ExportSize offset,
+                           ExportSize readSize) {
         return readAudioHalDumpFileContent(name, out, offset, readSize);
     };
     const Read r = readWith(reader, ten.c_str(), 0, 100);
@@ -110,21 +110,19 @@ TEST_F(DumpService, ReadsAndDeletesByNameInTheFixedDirectory) {
     EXPECT_TRUE(none.null);
 
     EXPECT_EQ(1, delAudioHalDumpFile(ten.c_str()));
-    EXPECT_FALSE(exists(kDumpDir + ten));
+    EXPECT_FALSE(exists(dumpDir() + ten));
     EXPECT_EQ(1, delAudioHalDumpFile(missing.c_str()));
-    EXPECT_EQ((Lines{"W/Quorvel: readAudioHalDumpFileContent(), fopen fail (file = " + kDumpDir +
-                             missing + ", fp = " + nullPointerText() + ")\n",
-                     "D/Quorvel: delAudioHalDumpFile(), Remove file " + kDumpDir + "/" + ten + "\n",
-                     "W/Quorvel: delAudioHalDumpFile(), Remove file " + kDumpDir + "/" + missing +
-                             " fail (errno = " + std::to_string(ENOENT) + ")\n"}),
+    EXPECT_EQ((Lines{dump_lines::fopenFail(dumpDir() + missing),
+                     dump_lines::removed(dumpDir() + "/" + ten),
+                     dump_lines::removeFail(dumpDir() + "/" + missing, ENOENT)}),
               takeLogLines());
 }
 
 // Only where the directory is a scratch one: this removes it.
 TEST_F(DumpService, ListingIsEmptyWithoutEntriesOrDirectory) {
-    if (!dumpDirIsScratch()) GTEST_SKIP() << "removes " << kDumpDir << ": sandbox only";
+    if (!dumpDirIsScratch()) GTEST_SKIP() << "removes " << dumpDir() << ": sandbox only";
     EXPECT_EQ("", asString(getAudioHalDumpFileList()));
-    const std::string dir = kDumpDir.substr(0, kDumpDir.size() - 1);
+    const std::string dir = dumpDir().substr(0, dumpDir().size() - 1);
     ASSERT_EQ(0, rmdir(dir.c_str()));
     EXPECT_EQ("", asString(getAudioHalDumpFileList()));
     ASSERT_EQ(0, symlink("/nonexistent", dir.c_str()));

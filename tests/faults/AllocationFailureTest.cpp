@@ -6,8 +6,6 @@
 //
 // Runs in tests/support/dump-sandbox.sh, like the other tests of the exports.
 
-#define _FILE_OFFSET_BITS 64
-
 #include <quorvel_vendor.h>
 
 #include <gtest/gtest.h>
@@ -24,24 +22,14 @@
 #include <vector>
 
 #include "ChildAttempt.h"
+#include "DumpCalls.h"
 #include "FailingAllocator.h"
+#include "RecordingLog.h"
+#include "support/DumpLogLines.h"
 #include "support/DumpTestFiles.h"
 
 namespace android {
 namespace {
-
-constexpr char kName[] = "dump.bin";
-
-const std::string kDump(5000, 'd');
-
-// The dump directory's entries, and decoys with the dump's name outside it.
-void plant() {
-    writeFile(kDumpDir + kName, kDump);
-    writeFile(kDumpDir + "other.pcm", "other");
-    symlink("gone", (kDumpDir + "0dangling").c_str());  // a stat error, and its log line
-    symlink("/dev/zero", (kDumpDir + "zero").c_str());  // a size not known in advance
-    ASSERT_TRUE(plantDecoys(kName));
-}
 
 // One export's call, armed, and the check of what it gave, disarmed. |check| returns what
 // is wrong, or the empty text.
@@ -55,43 +43,53 @@ std::string listingTextWhenAllIsWell() {
     return asString(getAudioHalDumpFileList());
 }
 
+// The whole list or the empty text: never the list so far.
 Case listingCase(const std::string& full) {
-    auto list = std::make_shared<std::optional<String8>>();
-    return {"getAudioHalDumpFileList", [list] { list->emplace(getAudioHalDumpFileList()); },
-            [list, full] {
-                const std::string text = asString(**list);
-                list->reset();
+    const DumpCall<std::string> c = listingCall();
+    return {c.name, c.make, [take = c.take, full] {
+                const std::string text = take();
                 return text == full || text.empty() ? "" : "a torn list: " + text;
             }};
 }
 
-Case readCase(const std::string& label, const char* name, unsigned long readSize,
+// The size that an out-of-memory line of a read names, when |line| is one for |filePath|.
+std::optional<ExportSize> sizeOfOutOfMemory(const std::string& line, const std::string& filePath) {
+    const std::string before = dump_lines::outOfMemory(filePath, 0);
+    const size_t at = before.rfind("0)");
+    if (line.compare(0, at, before, 0, at) != 0) return std::nullopt;
+    const ExportSize size = strtoul(line.c_str() + at, nullptr, 10);
+    if (line != dump_lines::outOfMemory(filePath, size)) return std::nullopt;
+    return size;
+}
+
+// The whole text or none. A failed allocation is named in its line, and is never larger
+// than what the range can need: the text of |readSize| bytes, with its zero.
+Case readCase(const std::string& label, const char* name, ExportSize readSize,
               const std::string& text) {
-    struct Out {
-        unsigned long result = 0;
-        unsigned char* data = nullptr;
-    };
-    auto out = std::make_shared<Out>();
-    return {"readAudioHalDumpFileContent(" + label + ")",
-            [out, name, readSize] {
-                out->result = readAudioHalDumpFileContent(const_cast<char*>(name), &out->data, 0,
-                                                          readSize);
-            },
-            [out, text] {
-                const std::string got = out->data ? reinterpret_cast<char*>(out->data) : "";
-                base64_cleanup(reinterpret_cast<char*>(out->data));
-                if (out->result == 0 && out->data == nullptr) return std::string();
-                if (out->result == text.size() && got == text) return std::string();
-                return "result " + std::to_string(out->result) + " and a text of " +
-                       std::to_string(got.size()) + " characters";
+    const DumpCall<Read> c = readCall(label, name, readSize);
+    const std::string filePath = dumpDir() + name;
+    const ExportSize most = readSize == 0 ? 0 : Base64_OutputSize(true, readSize) + 1;
+    return {c.name, c.make, [take = c.take, text, filePath, most] {
+                const Read r = take();
+                std::string problem;
+                if (!(r.result == 0 && r.null) && !(r.result == text.size() && r.text == text)) {
+                    problem = "result " + std::to_string(r.result) + " and a text of " +
+                              std::to_string(r.text.size()) + " characters";
+                }
+                for (const std::string& line : recording_log::lines()) {
+                    const std::optional<ExportSize> size = sizeOfOutOfMemory(line, filePath);
+                    if (size && *size > most) problem += " asked for more than it needs: " + line;
+                }
+                return problem;
             }};
 }
 
 Case deleteCase(const char* name) {
-    auto result = std::make_shared<int>(0);
-    return {std::string("delAudioHalDumpFile(") + name + ")",
-            [result, name] { *result = delAudioHalDumpFile(name); },
-            [result] { return *result == 1 ? "" : "result " + std::to_string(*result); }};
+    const DumpCall<int> c = deleteCall(name);
+    return {c.name, c.make, [take = c.take] {
+                const int result = take();
+                return result == 1 ? "" : "result " + std::to_string(result);
+            }};
 }
 
 const unsigned char kBytes[64] = {1, 2, 3, 250, 251, 252};
@@ -113,7 +111,7 @@ Case decodeTextCase() {
     auto text = std::make_shared<String8>(encoded(bytes).c_str());
     struct Out {
         unsigned char* data = nullptr;
-        unsigned long length = 12345;
+        ExportSize length = 12345;
     };
     auto out = std::make_shared<Out>();
     return {"base64Decode", [text, out] { out->data = base64Decode(*text, &out->length); },
@@ -126,8 +124,19 @@ Case decodeTextCase() {
             }};
 }
 
-Case recordCase(const std::string& label, const std::string& record, unsigned long len,
-                int expected) {
+// A tool record, the payload length to ask for, and the result when all is well.
+struct Record {
+    const char* label;
+    std::string bytes;
+    ExportSize len;
+    int expected;
+};
+
+Case recordCase(const Record& r) {
+    const std::string& label = r.label;
+    const std::string& record = r.bytes;
+    const ExportSize len = r.len;
+    const int expected = r.expected;
     auto text = std::make_shared<String8>(encoded(record).c_str());
     struct Out {
         int result = -1;
@@ -167,8 +176,8 @@ Case bufferCodecCase() {
             [result] {
                 char text[(sizeof(kBytes) + 2) / 3 * 4];
                 unsigned char bytes[sizeof(kBytes)];
-                const unsigned long length = Base64_Encode(kBytes, text, sizeof(kBytes));
-                const unsigned long decoded = Base64_Decode(text, bytes, length);
+                const ExportSize length = Base64_Encode(kBytes, text, sizeof(kBytes));
+                const ExportSize decoded = Base64_Decode(text, bytes, length);
                 base64_cleanup(nullptr);
                 *result = decoded == sizeof(kBytes) && memcmp(bytes, kBytes, decoded) == 0
                                   ? ""
@@ -191,10 +200,11 @@ struct AllocationAttempt {
 };
 
 // Runs |c| with allocation |n| failing.
-AllocationAttempt attempt(const Case& c, unsigned long n) {
+AllocationAttempt attempt(const Case& c, size_t n) {
     const Attempt a = attemptInChild([&c, n](char* shared) {
         // A flag, then where the failed allocation was asked for: written in the call, so
         // that a child that crashed tells it too.
+        recording_log::clear();
         failing_allocator::arm(n, shared + 1, 1023);
         bool threw = false;
         try {
@@ -221,7 +231,7 @@ TEST_F(AllocationFailure, EveryExportGivesItsResultOrItsFailureResult) {
     const std::string zeros = encoded(std::string((1 << 20) + 1, '\0'));
     const std::vector<Case> cases = {
             listingCase(listingTextWhenAllIsWell()),
-            readCase("dump", kName, 8192, encoded(kDump)),
+            readCase("dump", kName, 8192, encoded(dumpContent().substr(0, 8192))),
             readCase("missing", "missing", 4096, ""),
             readCase("device", "zero", (1 << 20) + 1, zeros),
             readCase("nothing", kName, 0, ""),
@@ -229,14 +239,14 @@ TEST_F(AllocationFailure, EveryExportGivesItsResultOrItsFailureResult) {
             deleteCase("missing"),
             encodeTextCase(),
             decodeTextCase(),
-            recordCase("record", std::string("\x07xyzabc"), 3, 7),
-            recordCase("number", "4096", 0, 4096),
+            recordCase({"record", std::string("\x07xyzabc"), 3, 7}),
+            recordCase({"number", "4096", 0, 4096}),
             decodingTableCase(),
             bufferCodecCase(),
     };
     for (const Case& c : cases) {
-        std::vector<unsigned long> skipped;
-        unsigned long n = 1;
+        std::vector<size_t> skipped;
+        size_t n = 1;
         for (;; ++n) {
             plant();
             const AllocationAttempt a = attempt(c, n);
@@ -261,10 +271,31 @@ TEST_F(AllocationFailure, EveryExportGivesItsResultOrItsFailureResult) {
         std::string line = c.name + ": " + std::to_string(n - 1) + " allocations, each failed";
         if (!skipped.empty()) {
             line += "; skipped, as libutils crashed when its own allocation failed:";
-            for (unsigned long index : skipped) line += " " + std::to_string(index);
+            for (size_t index : skipped) line += " " + std::to_string(index);
         }
         printf("%s\n", line.c_str());
     }
+}
+
+// A stream's text grows by doubling, so that its cost stays linear in its length whatever
+// the allocator's realloc does: 32 times the bytes take only a few allocations more,
+// whatever the block that a read goes through.
+TEST_F(AllocationFailure, AStreamReadDoublesItsText) {
+    const auto allocations = [](ExportSize readSize) {
+        const DumpCall<Read> c = readCall("device", "zero", readSize);
+        failing_allocator::arm(0);
+        c.make();
+        const size_t count = failing_allocator::counted();
+        failing_allocator::disarm();
+        const Read r = c.take();
+        EXPECT_EQ(Base64_OutputSize(true, readSize), r.result) << readSize;
+        return count;
+    };
+    const size_t small = allocations(1ul << 20);
+    const size_t large = allocations(32ul << 20);
+    printf("a stream's read of 1 MiB: %zu allocations, of 32 MiB: %zu\n", small, large);
+    // log2(32) doublings more, and one for where the text's size falls between two.
+    EXPECT_LE(large, small + 5 + 1) << "the text grows by less than doubling";
 }
 
 // What the bundled stand-in must share with the platform's String8 when memory runs out.

@@ -17,23 +17,28 @@
 #include "support/DumpTestFiles.h"
 
 // LeakSanitizer's check on demand, present under AddressSanitizer only.
+// The sanitizer's own name.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
 
 namespace android {
 
-const std::string kElsewhere = "/data/elsewhere/";
+const std::string& elsewhere() {
+    static const std::string path = "/data/elsewhere/";
+    return path;
+}
 
 namespace {
 
-const std::string kDecoy = "a file outside the dump directory";
+constexpr char kDecoy[] = "a file outside the dump directory";
 std::string gDecoyName;
 
 std::string readFile(const std::string& path) {
     std::string content;
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = fopen(path.c_str(), "rbe");
     if (file == nullptr) return "(missing)";
     for (int c; (c = fgetc(file)) != EOF;) content += static_cast<char>(c);
-    fclose(file);
+    if (fclose(file) != 0) return "(unreadable)";
     return content;
 }
 
@@ -48,13 +53,14 @@ size_t openDescriptors() {
 }  // namespace
 
 bool plantDecoys(const std::string& name) {
-    if (mkdir(kElsewhere.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    if (chdir(kElsewhere.c_str()) != 0) return false;
+    if (mkdir(elsewhere().c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (chdir(elsewhere().c_str()) != 0) return false;
     gDecoyName = name;
-    for (const std::string& path : {kElsewhere + name, "/" + name}) {
-        FILE* file = fopen(path.c_str(), "wb");
+    for (const std::string& path : {elsewhere() + name, "/" + name}) {
+        FILE* file = fopen(path.c_str(), "wbe");
         if (file == nullptr) return false;
-        const bool written = fwrite(kDecoy.data(), 1, kDecoy.size(), file) == kDecoy.size();
+        const size_t size = sizeof(kDecoy) - 1;
+        const bool written = fwrite(kDecoy, 1, size, file) == size;
         if (fclose(file) != 0 || !written) return false;
     }
     return true;
@@ -70,7 +76,7 @@ Attempt attemptInChild(const std::function<std::string(char* shared)>& call, siz
     char* problemText = static_cast<char*>(memory);
     char* shared = problemText + kProblemSize;
 
-    fflush(nullptr);
+    if (fflush(nullptr) != 0) abort();
     const pid_t child = fork();
     if (child == 0) {
         // A call that hangs fails as one that crashed, not the whole run.
@@ -80,7 +86,7 @@ Attempt attemptInChild(const std::function<std::string(char* shared)>& call, siz
         // the test may open meanwhile.)
         const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         std::map<int, std::string> watched;
-        for (const std::string& dir : {kElsewhere, std::string("/")}) {
+        for (const std::string& dir : {elsewhere(), std::string("/")}) {
             watched[inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_DELETE | IN_MOVE)] = dir;
             watched[inotify_add_watch(watch, (dir + gDecoyName).c_str(),
                                       IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF |
@@ -96,15 +102,14 @@ Attempt attemptInChild(const std::function<std::string(char* shared)>& call, siz
             at += sizeof(inotify_event) + event->len;
         }
         if (openDescriptors() != descriptors) problem += " left a descriptor open";
-        if (readFile(kElsewhere + gDecoyName) != kDecoy || readFile("/" + gDecoyName) != kDecoy) {
+        if (readFile(elsewhere() + gDecoyName) != kDecoy || readFile("/" + gDecoyName) != kDecoy) {
             problem += " changed a file outside";
         }
         if (__lsan_do_recoverable_leak_check != nullptr && __lsan_do_recoverable_leak_check()) {
             problem += " leaked (see the report above)";
         }
         strncpy(problemText, problem.c_str(), kProblemSize - 1);
-        fflush(nullptr);
-        _exit(0);
+        _exit(fflush(nullptr) == 0 ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);

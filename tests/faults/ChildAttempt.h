@@ -12,9 +12,9 @@
 namespace android {
 
 // The current directory while the fault tests run: a place outside the dump directory.
-extern const std::string kElsewhere;
+const std::string& elsewhere();
 
-// Makes kElsewhere the current directory and puts a decoy named |name| there and at the
+// Makes elsewhere() the current directory and puts a decoy named |name| there and at the
 // root: false when they cannot be made.
 bool plantDecoys(const std::string& name);
 

@@ -12,10 +12,10 @@ namespace {
 // Plain thread-local values: their storage is static and needs no allocation.
 thread_local bool tArmed = false;
 thread_local bool tFailed = false;
-thread_local unsigned long tSeen = 0;
-thread_local unsigned long tFailAt = 0;
+thread_local size_t tSeen = 0;
+thread_local size_t tFailAt = 0;
 thread_local char* tFailedIn = nullptr;
-thread_local unsigned long tFailedInSize = 0;
+thread_local size_t tFailedInSize = 0;
 
 // |caller| is the return address into the code that asked for the memory.
 bool failThisOne(const void* caller) {
@@ -82,7 +82,7 @@ const Underneath* underneath() {
 
 namespace failing_allocator {
 
-void arm(unsigned long n, char* failedIn, unsigned long size) {
+void arm(size_t n, char* failedIn, size_t size) {
     underneath();
     tFailedIn = failedIn;
     tFailedInSize = size;
@@ -95,6 +95,10 @@ void arm(unsigned long n, char* failedIn, unsigned long size) {
 bool disarm() {
     tArmed = false;
     return tFailed;
+}
+
+size_t counted() {
+    return tSeen;
 }
 
 }  // namespace failing_allocator

@@ -5,15 +5,21 @@
 
 #pragma once
 
+#include <stddef.h>
+
 namespace failing_allocator {
 
-// From now on, counts this thread's allocations and fails the |n|th one (1 for the first).
+// From now on, counts this thread's allocations and fails the |n|th one (1 for the first);
+// with |n| 0, none.
 // When it fails, the file name of the object that asked for it (a library's path, or the
 // executable's) is written to |failedIn|, which holds |size| bytes: memory that a parent
 // process may share, to learn where a child that crashed had its allocation fail.
-void arm(unsigned long n, char* failedIn = nullptr, unsigned long size = 0);
+void arm(size_t n, char* failedIn = nullptr, size_t size = 0);
 
 // Stops counting. Returns whether the |n|th allocation came, and so failed.
 bool disarm();
+
+// The allocations counted between the last arm() and disarm(), the failed one included.
+size_t counted();
 
 }  // namespace failing_allocator

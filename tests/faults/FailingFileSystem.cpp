@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdarg.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 
 namespace failing_file_system {
@@ -13,13 +14,13 @@ namespace {
 // Plain thread-local values: their storage is static and needs no allocation.
 thread_local bool tArmed = false;
 thread_local Fault tFault;
-thread_local unsigned long tFailAt = 0;
+thread_local size_t tFailAt = 0;
 thread_local Report tReport;
 
 // Whether this call of |call|, given |path| (or null), is the one to fail.
 bool failThisOne(Call call, const char* path) {
     if (!tArmed) return false;
-    const unsigned long seen = ++tReport.calls[static_cast<int>(call)];
+    const size_t seen = ++tReport.calls[static_cast<int>(call)];
     if (tReport.hit || call != tFault.call || seen != tFailAt) return false;
     tReport.hit = true;
     if (path != nullptr) strncpy(tReport.path, path, sizeof(tReport.path) - 1);
@@ -28,7 +29,7 @@ bool failThisOne(Call call, const char* path) {
 
 // The result of a read that was not given the fault.
 ssize_t delivered(ssize_t n) {
-    if (tArmed && !tReport.hit && n > 0) tReport.delivered += static_cast<unsigned long>(n);
+    if (tArmed && !tReport.hit && n > 0) tReport.delivered += static_cast<size_t>(n);
     return n;
 }
 
@@ -78,14 +79,6 @@ int fstatAtWith(const char* symbol, int dirFd, const char* name, void* status, i
     return next<int (*)(int, const char*, void*, int)>(symbol)(dirFd, name, status, flags);
 }
 
-void* readdirWith(const char* symbol, void* dir) {
-    if (failThisOne(Call::kGetdents, nullptr)) {
-        errno = tFault.error;
-        return nullptr;
-    }
-    return next<void* (*)(void*)>(symbol)(dir);
-}
-
 template <typename Offset>
 Offset lseekWith(const char* symbol, int fd, Offset offset, int whence) {
     if (failThisOne(Call::kLseek, nullptr)) return fail();
@@ -124,7 +117,7 @@ int closeWith(const char* symbol, Closed closed) {
     return fail();
 }
 
-int pathCallWith(Call call, const char* symbol, const char* path) {
+int pathCallWith(const char* symbol, Call call, const char* path) {
     if (failThisOne(call, path)) return fail();
     return next<int (*)(const char*)>(symbol)(path);
 }
@@ -139,7 +132,7 @@ const char* nameOf(Call call) {
     return kNames[static_cast<int>(call)];
 }
 
-void arm(const Fault& fault, unsigned long n) {
+void arm(const Fault& fault, size_t n) {
     tFault = fault;
     tFailAt = n;
     memset(&tReport, 0, sizeof(tReport));
@@ -217,13 +210,22 @@ int interposedFstatAtTime64(int dirFd, const char* name, void* status, int flags
     return injected::fstatAtWith("__fstatat64_time64", dirFd, name, status, flags);
 }
 
-void* interposedReaddir(void* dir) __asm__("readdir");
-void* interposedReaddir(void* dir) {
-    return injected::readdirWith("readdir", dir);
-}
-void* interposedReaddir64(void* dir) __asm__("readdir64");
-void* interposedReaddir64(void* dir) {
-    return injected::readdirWith("readdir64", dir);
+// The C library's signatures, long and long long as it declares them.
+// NOLINTBEGIN(google-runtime-int)
+// The directory's reads: the library makes the getdents64 system call itself. Every other
+// system call goes through as it came, with the six arguments that any of them takes.
+long interposedSyscall(long number, ...) __asm__("syscall");
+long interposedSyscall(long number, ...) {
+    va_list arguments;
+    va_start(arguments, number);
+    long a[6];
+    for (long& argument : a) argument = va_arg(arguments, long);
+    va_end(arguments);
+    if (number == SYS_getdents64 && injected::failThisOne(Call::kGetdents, nullptr)) {
+        return injected::fail();
+    }
+    static const auto real = injected::next<long (*)(long, ...)>("syscall");
+    return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 
 // lseek's off_t is a long on every ABI of the C library; lseek64's is 64 bits.
@@ -244,6 +246,7 @@ ssize_t interposedPread64(int fd, void* bytes, size_t size, long long offset) __
 ssize_t interposedPread64(int fd, void* bytes, size_t size, long long offset) {
     return injected::preadWith<long long>("pread64", fd, bytes, size, offset);
 }
+// NOLINTEND(google-runtime-int)
 
 ssize_t interposedRead(int fd, void* bytes, size_t size) __asm__("read");
 ssize_t interposedRead(int fd, void* bytes, size_t size) {
@@ -262,15 +265,15 @@ int interposedClosedir(void* dir) {
 
 int interposedUnlink(const char* path) __asm__("unlink");
 int interposedUnlink(const char* path) {
-    return injected::pathCallWith(Call::kUnlink, "unlink", path);
+    return injected::pathCallWith("unlink", Call::kUnlink, path);
 }
 int interposedRmdir(const char* path) __asm__("rmdir");
 int interposedRmdir(const char* path) {
-    return injected::pathCallWith(Call::kRmdir, "rmdir", path);
+    return injected::pathCallWith("rmdir", Call::kRmdir, path);
 }
 int interposedRemove(const char* path) __asm__("remove");
 int interposedRemove(const char* path) {
-    return injected::pathCallWith(Call::kRemove, "remove", path);
+    return injected::pathCallWith("remove", Call::kRemove, path);
 }
 int interposedUnlinkAt(int dirFd, const char* path, int flags) __asm__("unlinkat");
 int interposedUnlinkAt(int dirFd, const char* path, int flags) {

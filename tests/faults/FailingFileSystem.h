@@ -7,16 +7,17 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 namespace failing_file_system {
 
 // The calls, each with every name it has.
-enum class Call {
+enum class Call : uint8_t {
     kOpen,      // open, open64
     kOpenAt,    // openat, openat64
     kFstat,     // fstat and its variants
     kFstatAt,   // fstatat and its variants
-    kGetdents,  // readdir, readdir64: the C library's getdents() underneath fails
+    kGetdents,  // syscall(SYS_getdents64): a read of a directory's records
     kLseek,     // lseek, lseek64
     kPread,     // pread, pread64
     kRead,      // read
@@ -31,7 +32,7 @@ const char* nameOf(Call call);
 
 // What the chosen call does instead of its work.
 struct Fault {
-    enum class Kind {
+    enum class Kind : uint8_t {
         kError,  // fails with |error|
         kShort,  // read, pread: reads half of what was asked for
         kEnd,    // read, pread: reads nothing, as at the end of the file
@@ -45,14 +46,14 @@ struct Fault {
 struct Report {
     bool hit;                       // the chosen call came
     char path[4096];                // the path or name that it was given, if any
-    unsigned long delivered;        // the bytes that read and pread gave before it
-    unsigned long calls[kCalls];    // how often each call was made
+    size_t delivered;               // the bytes that read and pread gave before it
+    size_t calls[kCalls];           // how often each call was made
     bool descriptorWithoutCloexec;  // one was opened without close-on-exec
 };
 
 // From now on, counts this thread's calls and gives the |n|th call of |fault.call| (1 for the
 // first) the fault; with |n| 0, none.
-void arm(const Fault& fault, unsigned long n);
+void arm(const Fault& fault, size_t n);
 
 // Stops counting, and tells what happened.
 void disarm(Report* report);

@@ -29,7 +29,9 @@
 #include <vector>
 
 #include "ChildAttempt.h"
+#include "DumpCalls.h"
 #include "FailingFileSystem.h"
+#include "support/DumpLogLines.h"
 #include "support/DumpTestFiles.h"
 #include "support/LogCapture.h"
 
@@ -88,41 +90,6 @@ std::string describe(const Fault& fault) {
     return text;
 }
 
-constexpr char kName[] = "dump.bin";
-constexpr char kEmptyDir[] = "emptydir";
-
-// More than one read takes, and not a whole number of groups.
-const std::string& dumpContent() {
-    static const std::string content = [] {
-        std::string bytes((2 << 20) + 1, '\0');
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            bytes[i] = static_cast<char>((i * 131 + i / 251) % 256);
-        }
-        return bytes;
-    }();
-    return content;
-}
-
-// The dump directory's entries, as far as an attempt may have removed them, and the decoys.
-void plant() {
-    if (!exists(kDumpDir + kName)) writeFile(kDumpDir + kName, dumpContent());
-    writeFile(kDumpDir + "other.pcm", "other");
-    symlink("gone", (kDumpDir + "0dangling").c_str());  // a stat error, and its log line
-    symlink("/dev/zero", (kDumpDir + "zero").c_str());  // read as a stream
-    mkdir((kDumpDir + kEmptyDir).c_str(), 0755);
-    ASSERT_TRUE(plantDecoys(kName));
-}
-
-const std::string kRead = "readAudioHalDumpFileContent";
-const std::string kNothingRead[] = {
-        "D/Quorvel: " + kRead + "(), fread Error!!! input size(0)",
-        "W/Quorvel: " + kRead + "(), Encode Error!!! input size(0), encSize(0)"};
-
-std::string statErrorLine(const std::string& name) {
-    return "E/Quorvel: getAudioHalDumpFileList(), stat() error!, retStat = -1, filePath = " +
-           kDumpDir + name + ", fileName = " + name;
-}
-
 std::string linesText(const Lines& lines) {
     std::string text;
     for (const std::string& line : lines) text += "\n    " + line;
@@ -155,14 +122,12 @@ struct Case {
 Case listingCase() {
     // Each entry's size, but the dangling link's, whose stat fails.
     std::map<std::string, std::string> sizes;
-    for (const char* name : {kName, "other.pcm", "zero", kEmptyDir}) {
-        sizes[name] = sizeOf(kDumpDir + name);
+    for (const std::string& name : plantedNames()) {
+        if (name != "0dangling") sizes[name] = sizeOf(dumpDir() + name);
     }
-    auto list = std::make_shared<std::optional<String8>>();
-    return {"getAudioHalDumpFileList", [list] { list->emplace(getAudioHalDumpFileList()); },
-            [list, sizes](const Fault& fault, const Report& report) {
-                const std::string text = asString(**list);
-                list->reset();
+    const DumpCall<std::string> c = listingCall();
+    return {c.name, c.make, [take = c.take, sizes](const Fault& fault, const Report& report) {
+                const std::string text = take();
                 std::set<std::string> failed = {"0dangling"};
                 std::string expected;
                 if (report.hit && (fault.call == Call::kOpen || fault.call == Call::kGetdents)) {
@@ -171,34 +136,29 @@ Case listingCase() {
                     if (report.hit && fault.call == Call::kFstatAt) failed.insert(report.path);
                     for (const auto& [name, size] : sizes) {
                         if (failed.count(name) != 0) continue;
-                        expected += (expected.empty() ? "" : ",") + name + "," + size;
+                        if (!expected.empty()) expected += ",";
+                        expected += name;
+                        expected += ",";
+                        expected += size;
                     }
                 }
                 Lines lines;
-                for (const std::string& name : failed) lines.push_back(statErrorLine(name));
+                for (const std::string& name : failed) {
+                    lines.push_back(dump_lines::statError(dumpDir() + name, name));
+                }
                 return compare(expected, text, lines, takeLogLines());
             }};
 }
 
 // A read from offset 0 of |readSize| bytes, of which the entry holds |content|.
-Case readCase(const char* name, unsigned long readSize, const std::string& content) {
-    struct Out {
-        unsigned long result = 0;
-        unsigned char* data = nullptr;
-    };
-    auto out = std::make_shared<Out>();
-    const std::string filePath = kDumpDir + name;
+Case readCase(const char* name, ExportSize readSize, const std::string& content) {
+    const DumpCall<Read> c = readCall(name, name, readSize);
+    const std::string filePath = dumpDir() + name;
     const std::string whole = encoded(content);
-    return {kRead + "(" + name + ")",
-            [out, name, readSize] {
-                out->result = readAudioHalDumpFileContent(const_cast<char*>(name), &out->data, 0,
-                                                          readSize);
-            },
-            [out, content, whole, filePath](const Fault& fault, const Report& report) {
-                const std::string text = out->data ? reinterpret_cast<char*>(out->data) : "";
-                const bool consistent =
-                        out->result == text.size() && (out->data == nullptr) == (out->result == 0);
-                base64_cleanup(reinterpret_cast<char*>(out->data));
+    return {c.name, c.make,
+            [take = c.take, content, whole, filePath](const Fault& fault, const Report& report) {
+                const Read r = take();
+                const bool consistent = r.result == r.text.size() && r.null == (r.result == 0);
 
                 // What the fault leaves of the read: all of it, none, or the bytes before it.
                 std::string expected = whole;
@@ -206,48 +166,43 @@ Case readCase(const char* name, unsigned long readSize, const std::string& conte
                 if (!report.hit) {
                 } else if (fault.call == Call::kOpen) {
                     expected.clear();
-                    lines = {"W/Quorvel: " + kRead + "(), fopen fail (file = " + filePath +
-                             ", fp = " + nullPointerText() + ")\n"};
+                    lines = {dump_lines::fopenFail(filePath)};
                 } else if (fault.call == Call::kLseek) {
                     expected.clear();
-                    lines = {"W/Quorvel: " + kRead + "(), fseek Error!!!"};
+                    lines = {dump_lines::fseekError()};
                 } else if (fault.call == Call::kClose) {
-                    lines = {"E/Quorvel: " + kRead + "(), fclose file (" + filePath + ") error"};
+                    lines = {dump_lines::fcloseError(filePath)};
                 } else if ((fault.call == Call::kRead || fault.call == Call::kPread) &&
                            fault.kind != Kind::kShort && fault.error != EINTR) {
                     expected = encoded(content.substr(0, report.delivered));
                     if (fault.kind == Kind::kError) {
                         lines.push_back(
-                                "W/Quorvel: " + kRead + "(), fread fail (file = " + filePath +
-                                ", errno = " + std::to_string(fault.error) + "), input size(" +
-                                std::to_string(report.delivered) + ")\n");
+                                dump_lines::freadFail(filePath, fault.error, report.delivered));
                     }
                     if (report.delivered == 0) {
-                        lines.insert(lines.end(), std::begin(kNothingRead), std::end(kNothingRead));
+                        lines.push_back(dump_lines::freadNothing());
+                        lines.push_back(dump_lines::encodeNothing());
                     }
                 }
-                std::string problem = compare(expected, text, lines, takeLogLines());
+                std::string problem = compare(expected, r.text, lines, takeLogLines());
                 if (!consistent) problem += " a result that is not the text's length";
                 return problem;
             }};
 }
 
 Case deleteCase(const char* name) {
-    auto result = std::make_shared<int>(0);
-    const std::string filePath = kDumpDir + "/" + name;
-    return {std::string("delAudioHalDumpFile(") + name + ")",
-            [result, name] { *result = delAudioHalDumpFile(name); },
-            [result, name, filePath](const Fault& fault, const Report& report) {
+    const DumpCall<int> c = deleteCall(name);
+    const std::string filePath = dumpDir() + "/" + name;
+    return {c.name, c.make,
+            [take = c.take, name, filePath](const Fault& fault, const Report& report) {
+                const int result = take();
                 const bool failed =
                         report.hit && (fault.call == Call::kUnlink || fault.call == Call::kRmdir);
-                const Lines lines = {
-                        failed ? "W/Quorvel: delAudioHalDumpFile(), Remove file " + filePath +
-                                         " fail (errno = " + std::to_string(fault.error) + ")\n"
-                               : "D/Quorvel: delAudioHalDumpFile(), Remove file " + filePath +
-                                         "\n"};
+                const Lines lines = {failed ? dump_lines::removeFail(filePath, fault.error)
+                                            : dump_lines::removed(filePath)};
                 std::string problem = compare("", "", lines, takeLogLines());
-                if (*result != 1) problem += " result " + std::to_string(*result);
-                if (exists(kDumpDir + name) != failed) {
+                if (result != 1) problem += " result " + std::to_string(result);
+                if (exists(dumpDir() + name) != failed) {
                     problem += failed ? " removed it all the same" : " left it";
                 }
                 return problem;
@@ -258,8 +213,8 @@ Case deleteCase(const char* name) {
 // What the dump directory holds but |removed|: nothing else may go.
 std::string untouchedBut(const std::string& removed) {
     std::string problem;
-    for (const char* name : {kName, "other.pcm", "0dangling", "zero", kEmptyDir}) {
-        if (name != removed && !exists(kDumpDir + name)) problem += std::string(" removed ") + name;
+    for (const std::string& name : plantedNames()) {
+        if (name != removed && !exists(dumpDir() + name)) problem += " removed " + name;
     }
     return problem;
 }
@@ -282,7 +237,7 @@ TEST_F(FileSystemFailure, EveryDumpExportGivesTheResultAndLinesOfEachFailure) {
             deleteCase(kEmptyDir),
     };
     // Runs |c| with the |n|th call of |fault.call| failing, or with none when |n| is 0.
-    const auto attempt = [](const Case& c, const Fault& fault, unsigned long n, Report* report) {
+    const auto attempt = [](const Case& c, const Fault& fault, size_t n, Report* report) {
         plant();
         const Attempt a = attemptInChild(
                 [&](char* shared) {
@@ -316,15 +271,20 @@ TEST_F(FileSystemFailure, EveryDumpExportGivesTheResultAndLinesOfEachFailure) {
         // attempt makes the same, so these are all there are to fail.
         Report clean;
         attempt(c, kFaults[0], 0, &clean);
+        if (c.name == "getAudioHalDumpFileList") {
+            // Two batches and the end at least, so that a failed later read is tried too.
+            EXPECT_LE(3u, clean.calls[static_cast<int>(Call::kGetdents)])
+                    << "the directory's records fit one read: plant longer or more names";
+        }
         std::string line = c.name + ", calls failed:";
         for (int call = 0; call < failing_file_system::kCalls; ++call) {
             if (clean.calls[call] == 0) continue;
             made[call] = true;
-            unsigned long failures = 0;
+            size_t failures = 0;
             for (size_t row = 0; row < std::size(kFaults); ++row) {
                 if (static_cast<int>(kFaults[row].call) != call) continue;
                 met[row] = true;
-                for (unsigned long n = 1; n <= clean.calls[call]; ++n, ++failures) {
+                for (size_t n = 1; n <= clean.calls[call]; ++n, ++failures) {
                     Report report;
                     attempt(c, kFaults[row], n, &report);
                 }

@@ -1,5 +1,5 @@
-// Helpers shared by the dump-file service's tests: scratch files, what a read hands out, and
-// the platform's own spelling of what the library logs.
+// Helpers shared by the dump-file service's tests: scratch files and what a read hands out.
+// The log lines are in DumpLogLines.h.
 
 #pragma once
 
@@ -7,26 +7,35 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "support/ExportSize.h"
+#include "support/String8Text.h"
+
 namespace android {
 
 // The exports' fixed directory, which tests of the exports find in the dump sandbox.
-inline const std::string kDumpDir = "/data/vendor/audiohal/audio_dump/";
-
-inline std::string asString(const String8& s) {
-    return std::string(s.c_str(), s.length());
+inline const std::string& dumpDir() {
+    static const std::string path = "/data/vendor/audiohal/audio_dump/";
+    return path;
 }
 
 inline void writeFile(const std::string& path, const std::string& content) {
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file) << path;
-    ASSERT_EQ(content.size(), fwrite(content.data(), 1, content.size(), file));
-    ASSERT_EQ(0, fclose(file));
+    FILE* file = fopen(path.c_str(), "wbe");
+    if (file == nullptr) {
+        ADD_FAILURE() << path << ": " << strerror(errno);
+        return;
+    }
+    const size_t written = fwrite(content.data(), 1, content.size(), file);
+    const int closed = fclose(file);
+    ASSERT_EQ(content.size(), written) << path;
+    ASSERT_EQ(0, closed) << path;
 }
 
 inline bool exists(const std::string& path) {
@@ -40,25 +49,18 @@ inline std::string sizeOf(const std::string& path) {
     return std::to_string(status.st_size);
 }
 
-// A null pointer as this platform's printf writes "%p": glibc and Bionic spell it apart.
-inline std::string nullPointerText() {
-    char text[32];
-    snprintf(text, sizeof(text), "%p", static_cast<void*>(nullptr));
-    return text;
-}
-
 // What a read hands out, with the buffer released.
 struct Read {
-    unsigned long result;
+    ExportSize result;
     bool null;
     std::string text;
 };
 
 // Runs |reader|(name, &out, offset, readSize), a read with the export's parameters.
 template <typename Reader>
-Read readWith(Reader reader, const char* name, unsigned long offset, unsigned long readSize) {
+Read readWith(Reader reader, const char* name, ExportSize offset, ExportSize readSize) {
     unsigned char* out = reinterpret_cast<unsigned char*>(&out);  // anything but null
-    const unsigned long result = reader(const_cast<char*>(name), &out, offset, readSize);
+    const ExportSize result = reader(const_cast<char*>(name), &out, offset, readSize);
     Read r{result, out == nullptr, ""};
     if (out != nullptr) {
         r.text = reinterpret_cast<char*>(out);  // zero-terminated
