@@ -19,17 +19,59 @@ unsigned long Base64_OutputSize(bool encode, unsigned long length) {
     return encode ? base64::encodedLength(length) : base64::decodedCapacity(length);
 }
 
-// Small inputs are left to the scalar loops, without consulting the dispatch.
+namespace {
+
+// Where the active kernel does whole buffers, every call goes to it. Otherwise small inputs
+// are left to the scalar loops, without consulting the dispatch where no kernel of this
+// build does whole buffers.
+unsigned long encodeOn(const base64::Kernel& kernel, const unsigned char* in, char* out,
+                       unsigned long length) {
+    if (base64::kHasWholeBufferKernel && kernel.encodeWhole != nullptr) {
+        return base64::encodeWhole(kernel, in, out, length);
+    }
+    return length < base64::kBulkThreshold ? base64::encode(in, out, length)
+                                           : base64::encode(kernel, in, out, length);
+}
+
+unsigned long decodeOn(const base64::Kernel& kernel, const char* in, unsigned char* out,
+                       unsigned long length) {
+    if (base64::kHasWholeBufferKernel && kernel.decodeWhole != nullptr) {
+        return base64::decodeWhole(kernel, in, out, length);
+    }
+    return length < base64::kBulkThreshold ? base64::decode(in, out, length)
+                                           : base64::decode(kernel, in, out, length);
+}
+
+// The first call: the dispatch chooses, and its choice takes the call.
+__attribute__((noinline)) unsigned long encodeOnFirstUse(const unsigned char* in, char* out,
+                                                         unsigned long length) {
+    return encodeOn(base64::activeKernel(), in, out, length);
+}
+
+__attribute__((noinline)) unsigned long decodeOnFirstUse(const char* in, unsigned char* out,
+                                                         unsigned long length) {
+    return decodeOn(base64::activeKernel(), in, out, length);
+}
+
+}  // namespace
+
+// Every path ends in a jump to the driver, so none saves registers.
 unsigned long Base64_Encode(const unsigned char* in, char* out, unsigned long length) {
-    return length < base64::kBulkThreshold
-                   ? base64::encode(in, out, length)
-                   : base64::encode(base64::activeKernel(), in, out, length);
+    if (!base64::kHasWholeBufferKernel && length < base64::kBulkThreshold) {
+        return base64::encode(in, out, length);
+    }
+    const base64::Kernel* kernel = base64::activeKernelOnceChosen.load(std::memory_order_acquire);
+    if (__builtin_expect(kernel == nullptr, 0)) return encodeOnFirstUse(in, out, length);
+    return encodeOn(*kernel, in, out, length);
 }
 
 unsigned long Base64_Decode(const char* in, unsigned char* out, unsigned long length) {
-    return length < base64::kBulkThreshold
-                   ? base64::decode(in, out, length)
-                   : base64::decode(base64::activeKernel(), in, out, length);
+    if (!base64::kHasWholeBufferKernel && length < base64::kBulkThreshold) {
+        return base64::decode(in, out, length);
+    }
+    const base64::Kernel* kernel = base64::activeKernelOnceChosen.load(std::memory_order_acquire);
+    if (__builtin_expect(kernel == nullptr, 0)) return decodeOnFirstUse(in, out, length);
+    return decodeOn(*kernel, in, out, length);
 }
 
 char* build_decoding_table() {

@@ -28,6 +28,8 @@ KernelTable kernelTable() {
     return {kRows, sizeof(kRows) / sizeof(kRows[0])};
 }
 
+std::atomic<const Kernel*> activeKernelOnceChosen{nullptr};
+
 // It allocates nothing, so that the first call of an export cannot fail on memory.
 const Kernel& activeKernel() {
     static const Kernel& chosen = []() -> const Kernel& {
@@ -36,6 +38,7 @@ const Kernel& activeKernel() {
         }
         return scalarKernel();
     }();
+    activeKernelOnceChosen.store(&chosen, std::memory_order_release);
     return chosen;
 }
 

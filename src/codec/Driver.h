@@ -12,21 +12,28 @@
 namespace android {
 namespace base64 {
 
-// Below this many bytes (encoding) or characters (decoding) a vector kernel would do one or
-// two steps at most, too few to be worth consulting the dispatch: the exports leave such
-// inputs to the scalar loops alone. The results are the same either way.
+// Below this many bytes (encoding) or characters (decoding) a vector kernel that leaves the
+// last group to the driver would do one or two steps at most, too few to be worth its call:
+// the exports leave such inputs to the scalar loops alone, unless the active kernel does
+// whole buffers (Kernel.h). The results are the same either way.
 inline constexpr size_t kBulkThreshold = 48;
 
 // The whole buffer on the scalar loops alone.
 unsigned long encode(const unsigned char* in, char* out, unsigned long length);
 unsigned long decode(const char* in, unsigned char* out, unsigned long length);
 
-// The whole buffer, its bulk on |kernel|: the exports pass activeKernel(), tests and
-// benchmarks each kernel in turn.
+// The whole buffer on |kernel| where it does whole buffers, or else its bulk on |kernel|:
+// the exports pass activeKernel(), tests and benchmarks each kernel in turn.
 unsigned long encode(const Kernel& kernel, const unsigned char* in, char* out,
                      unsigned long length);
 unsigned long decode(const Kernel& kernel, const char* in, unsigned char* out,
                      unsigned long length);
+
+// The whole buffer on a |kernel| that does whole buffers (Kernel.h): the exports' path there.
+unsigned long encodeWhole(const Kernel& kernel, const unsigned char* in, char* out,
+                          unsigned long length);
+unsigned long decodeWhole(const Kernel& kernel, const char* in, unsigned char* out,
+                          unsigned long length);
 
 }  // namespace base64
 }  // namespace android

@@ -7,6 +7,7 @@
 
 #include <stddef.h>
 
+#include <atomic>
 #include <vector>
 
 #include "codec/Kernel.h"
@@ -43,6 +44,7 @@ const Kernel& scalarKernel();
 // Each vector kernel of this architecture, or null where the CPU lacks what it needs. Each
 // source compiles on every architecture and holds code only for its own.
 #if defined(__x86_64__)
+// Does whole buffers (Kernel.h).
 const Kernel* avx512VbmiKernel();
 const Kernel* avx2Kernel();
 const Kernel* ssse3Kernel();
@@ -53,6 +55,11 @@ const Kernel* neonKernel();
 // The first supported kernel of the table, chosen once, at first use: the CPU's features do
 // not change while the process runs.
 const Kernel& activeKernel();
+
+// The same choice once made, or null before the first use: a load with no call, so that an
+// export's path to its kernel keeps no registers across one. Constant-initialised, so
+// nothing runs at load time.
+extern std::atomic<const Kernel*> activeKernelOnceChosen;
 
 // Every supported kernel, in the table's order: for tests and benchmarks.
 std::vector<const Kernel*> supportedKernels();

@@ -17,7 +17,7 @@ size_t decodeScalar(const char* in, size_t groups, unsigned char* out) {
     return groups;
 }
 
-constexpr Kernel kScalar = {"scalar", encodeScalar, decodeScalar};
+constexpr Kernel kScalar = {"scalar", encodeScalar, decodeScalar, nullptr, nullptr};
 
 }  // namespace
 

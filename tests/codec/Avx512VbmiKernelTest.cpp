@@ -1,10 +1,12 @@
-// The AVX-512 VBMI kernel on its own. Whether it aligns its stores, and how, depends on where
-// its output lies: on the address modulo 64, and on whether the output reaches into another
-// page; how it finishes depends on the number of groups modulo 64. So it runs at every output
-// address modulo 64, within one page and across a page boundary, at every group count up to
-// past a 64-group block after the aligning steps by any rest, against the scalar kernel. The
-// input is a heap buffer of exactly its size, so that AddressSanitizer sees a read past it;
-// guard bytes on both sides of the output show a write outside it.
+// The AVX-512 VBMI kernel on its own, through the driver, whose calls it takes whole. Short
+// texts go a step at a time in masked loads and stores; longer ones align their stores,
+// depending on where the output lies: on the address modulo 64, and on whether the output
+// reaches into another page; how they finish depends on the number of groups modulo 64. So
+// it runs at every output address modulo 64, within one page and across a page boundary, at
+// every byte count up to past a 64-group block after the aligning steps of the longer texts
+// by any rest, against the scalar kernel. The input is a heap buffer of exactly its size, so
+// that AddressSanitizer sees a read past it; guard bytes on both sides of the output show a
+// write outside it.
 
 #include <gtest/gtest.h>
 #include <stdint.h>
@@ -15,13 +17,16 @@
 #include <random>
 #include <vector>
 
+#include "codec/Alphabet.h"
+#include "codec/Driver.h"
 #include "codec/KernelTable.h"
 
 namespace android {
 namespace base64 {
 namespace {
 
-constexpr size_t kMostGroups = 63 + 64 + 64 + 63;
+constexpr size_t kShortGroups = 256;  // the longest short text's, 1024 characters
+constexpr size_t kMostGroups = kShortGroups + 63 + 64 + 64 + 63;
 constexpr size_t kPage = 4096;
 constexpr unsigned char kGuard = 0xa5;
 
@@ -45,7 +50,7 @@ constexpr char kSkipped[] =
 // across a page boundary, with guard bytes on both sides.
 class GuardedOutput {
   public:
-    GuardedOutput() : storage_(new unsigned char[4 * kPage]) {
+    GuardedOutput() : storage_(new unsigned char[5 * kPage]) {
         const auto base = reinterpret_cast<uintptr_t>(storage_.get());
         boundary_ = storage_.get() + 2 * kPage - base % kPage;
     }
@@ -81,22 +86,23 @@ std::unique_ptr<unsigned char[]> randomBytes(size_t size, unsigned seed) {
 TEST(Avx512VbmiKernel, EncodesWhereverItsOutputLiesAsTheScalarKernelDoes) {
     const Kernel* kernel = kernelOrNull();
     if (kernel == nullptr) GTEST_SKIP() << kSkipped;
-    const std::unique_ptr<unsigned char[]> bytes = randomBytes(3 * kMostGroups, 19);
+    const std::unique_ptr<unsigned char[]> bytes = randomBytes(3 * kMostGroups + 2, 19);
     GuardedOutput out;
-    for (size_t groups = 0; groups <= kMostGroups; ++groups) {
-        const std::unique_ptr<unsigned char[]> in(new unsigned char[3 * groups]);
-        std::copy(bytes.get(), bytes.get() + 3 * groups, in.get());
-        std::vector<char> chars(4 * groups);
-        ASSERT_EQ(groups, scalarKernel().encode(in.get(), groups, chars.data()));
+    for (size_t length = 1; length <= 3 * kMostGroups + 2; ++length) {
+        const std::unique_ptr<unsigned char[]> in(new unsigned char[length]);
+        std::copy(bytes.get(), bytes.get() + length, in.get());
+        const size_t textLength = encodedLength(length);
+        std::vector<char> chars(textLength);
+        ASSERT_EQ(textLength, encode(scalarKernel(), in.get(), chars.data(), length));
         const std::vector<unsigned char> expected(chars.begin(), chars.end());
         for (bool acrossPages : {false, true}) {
             for (size_t offset = 0; offset < 64; ++offset) {
-                char* at = reinterpret_cast<char*>(out.place(offset, 4 * groups, acrossPages));
-                ASSERT_EQ(groups, kernel->encode(in.get(), groups, at));
-                ASSERT_EQ(expected, out.contents(4 * groups))
-                        << groups << " groups at offset " << offset << ", across pages "
+                char* at = reinterpret_cast<char*>(out.place(offset, textLength, acrossPages));
+                ASSERT_EQ(textLength, encode(*kernel, in.get(), at, length));
+                ASSERT_EQ(expected, out.contents(textLength))
+                        << length << " bytes at offset " << offset << ", across pages "
                         << acrossPages;
-                ASSERT_TRUE(out.guardsIntact()) << groups << " groups at offset " << offset
+                ASSERT_TRUE(out.guardsIntact()) << length << " bytes at offset " << offset
                                                 << ", across pages " << acrossPages;
             }
         }
@@ -113,38 +119,42 @@ TEST(Avx512VbmiKernel, EncodesLargeInputsAsTheScalarKernelDoes) {
     const std::vector<char> guard(64, static_cast<char>(kGuard));
     for (size_t groups : {kPrefetchFrom - 1, kPrefetchFrom, kPrefetchFrom + 1, kPrefetchFrom + 16,
                           kPrefetchFrom + 31}) {
-        const std::unique_ptr<unsigned char[]> in = randomBytes(3 * groups, 23);
-        std::vector<char> expected(4 * groups);
-        ASSERT_EQ(groups, scalarKernel().encode(in.get(), groups, expected.data()));
+        const size_t length = 3 * groups + groups % 3, textLength = encodedLength(length);
+        const std::unique_ptr<unsigned char[]> in = randomBytes(length, 23);
+        std::vector<char> expected(textLength);
+        ASSERT_EQ(textLength, encode(scalarKernel(), in.get(), expected.data(), length));
         for (size_t offset : {0, 4, 17}) {
-            std::vector<char> room(offset + 4 * groups + 64, static_cast<char>(kGuard));
-            ASSERT_EQ(groups, kernel->encode(in.get(), groups, room.data() + offset));
+            std::vector<char> room(offset + textLength + 64, static_cast<char>(kGuard));
+            ASSERT_EQ(textLength, encode(*kernel, in.get(), room.data() + offset, length));
             EXPECT_TRUE(std::equal(room.begin() + offset, room.end() - 64, expected.begin()))
-                    << groups << " groups at offset " << offset;
+                    << length << " bytes at offset " << offset;
             EXPECT_TRUE(std::equal(room.begin(), room.begin() + offset, guard.begin()) &&
                         std::equal(room.end() - 64, room.end(), guard.begin()))
-                    << groups << " groups at offset " << offset;
+                    << length << " bytes at offset " << offset;
         }
     }
 }
 
-// Every code, the pad and codes from 128 up among them, anywhere in the text.
+// Every code, the pad and codes from 128 up among them, anywhere in the text, and texts that
+// end in no pad, one or two, or a pad only second to last.
 TEST(Avx512VbmiKernel, DecodesWhereverItsOutputLiesAsTheScalarKernelDoes) {
     const Kernel* kernel = kernelOrNull();
     if (kernel == nullptr) GTEST_SKIP() << kSkipped;
     const std::unique_ptr<unsigned char[]> codes = randomBytes(4 * kMostGroups, 19);
     GuardedOutput out;
-    for (size_t groups = 0; groups <= kMostGroups; ++groups) {
-        const std::unique_ptr<char[]> in(new char[4 * groups]);
-        std::copy(codes.get(), codes.get() + 4 * groups, in.get());
-        std::vector<unsigned char> expected(3 * groups + 1);
-        ASSERT_EQ(groups, scalarKernel().decode(in.get(), groups, expected.data()));
-        expected.pop_back();  // the spare byte, which a kernel may write anything to
+    for (size_t groups = 1; groups <= kMostGroups; ++groups) {
+        const size_t length = 4 * groups;
+        const std::unique_ptr<char[]> in(new char[length]);
+        std::copy(codes.get(), codes.get() + length, in.get());
+        if (groups % 3 != 0) in[length - 1] = kPad;
+        if (groups % 4 >= 2) in[length - 2] = kPad;
+        std::vector<unsigned char> expected(3 * groups);
+        expected.resize(decode(scalarKernel(), in.get(), expected.data(), length));
         for (bool acrossPages : {false, true}) {
             for (size_t offset = 0; offset < 64; ++offset) {
-                unsigned char* at = out.place(offset, 3 * groups + 1, acrossPages);
-                ASSERT_EQ(groups, kernel->decode(in.get(), groups, at));
-                ASSERT_EQ(expected, out.contents(3 * groups))
+                unsigned char* at = out.place(offset, expected.size(), acrossPages);
+                ASSERT_EQ(expected.size(), decode(*kernel, in.get(), at, length));
+                ASSERT_EQ(expected, out.contents(expected.size()))
                         << groups << " groups at offset " << offset << ", across pages "
                         << acrossPages;
                 ASSERT_TRUE(out.guardsIntact()) << groups << " groups at offset " << offset

@@ -219,16 +219,17 @@ TEST_P(Base64CodecBesideTheScalarKernel, DecodesEveryCharacterAtEveryPositionAsT
 const std::map<std::string, bool>& cpuRunsByRow() {
     static const std::map<std::string, bool> runs = {
 #if defined(__x86_64__)
-        {"avx512vbmi", __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") &&
-                               __builtin_cpu_supports("avx512vl")},
-        {"avx2", __builtin_cpu_supports("avx2") != 0},
-        {"ssse3", __builtin_cpu_supports("ssse3") != 0},
+            {"avx512vbmi", __builtin_cpu_supports("avx512vbmi") &&
+                                   __builtin_cpu_supports("avx512bw") &&
+                                   __builtin_cpu_supports("avx512vl")},
+            {"avx2", __builtin_cpu_supports("avx2") != 0},
+            {"ssse3", __builtin_cpu_supports("ssse3") != 0},
 #elif defined(__aarch64__)
-        {"neon", (getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0},
+            {"neon", (getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0},
 #elif defined(__arm__)
-        {"neon", (getauxval(AT_HWCAP) & HWCAP_NEON) != 0},
+            {"neon", (getauxval(AT_HWCAP) & HWCAP_NEON) != 0},
 #endif
-        {"scalar", true},
+            {"scalar", true},
     };
     return runs;
 }

@@ -1,5 +1,5 @@
 // Every vector kernel against the scalar one through the whole-buffer codec: every input
-// length up to several vector steps, each output at every alignment to 32 bytes, every
+// length up to several vector steps, each output at every alignment to 64 bytes, every
 // buffer a heap block of exactly the size the call may touch, so that AddressSanitizer
 // catches a read or write past it.
 
@@ -23,11 +23,11 @@ namespace base64 {
 namespace {
 
 // Output alignments 0 to kAlignments - 1: a kernel may align its stores to its vector's width,
-// up to 32 bytes, so that each of them takes another way through its first groups.
-constexpr size_t kAlignments = 32;
+// up to 64 bytes, so that each of them takes another way through its first groups.
+constexpr size_t kAlignments = 64;
 constexpr unsigned char kSentinel = 0x5a;
 
-// Room for |size| elements at |alignment| bytes past a multiple of 32: the tail of one heap
+// Room for |size| elements at |alignment| bytes past a multiple of 64: the tail of one heap
 // block of exactly alignment + size bytes, so that AddressSanitizer sees a write past its
 // end, with the bytes before it set to a sentinel that shows a write before its start.
 template <typename T>
@@ -37,10 +37,10 @@ class RoomAt {
         : alignment_(alignment),
           size_(size),
           block_(static_cast<unsigned char*>(
-                  ::operator new[](alignment + size * sizeof(T), std::align_val_t{32}))) {
+                  ::operator new[](alignment + size * sizeof(T), std::align_val_t{64}))) {
         memset(block_, kSentinel, alignment);
     }
-    ~RoomAt() { ::operator delete[](block_, std::align_val_t{32}); }
+    ~RoomAt() { ::operator delete[](block_, std::align_val_t{64}); }
     RoomAt(const RoomAt&) = delete;
     RoomAt& operator=(const RoomAt&) = delete;
 
@@ -143,7 +143,7 @@ TEST_P(KernelAgreement, DecodesEveryCodeAtEveryPlaceAsTheScalarKernelDoes) {
             text.push_back(static_cast<char>((code + round) % 256));  // one place on each round
         }
     }
-    // The last group goes to the driver's scalar finish; the 1024 codes all stay in the bulk.
+    // A last group after them, so that the 1024 codes all stay clear of the text's end.
     text.insert(text.end(), {'Q', 'U', 'J', 'D'});
     expectDecodesLikeScalar(*GetParam().kernel, text, "every code");
 }

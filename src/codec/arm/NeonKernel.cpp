@@ -99,7 +99,7 @@ size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
     return steps * 16;
 }
 
-constexpr Kernel kNeon = {"neon", encodeNeon, decodeNeon};
+constexpr Kernel kNeon = {"neon", encodeNeon, decodeNeon, nullptr, nullptr};
 
 }  // namespace
 

@@ -86,7 +86,7 @@ __attribute__((target("avx2"))) size_t decodeAvx2(const char* in, size_t groups,
     return x86::decodeGroups<Avx2>(in, groups, out);
 }
 
-constexpr Kernel kAvx2 = {"avx2", encodeAvx2, decodeAvx2};
+constexpr Kernel kAvx2 = {"avx2", encodeAvx2, decodeAvx2, nullptr, nullptr};
 
 }  // namespace
 

@@ -71,7 +71,7 @@ __attribute__((target("ssse3"))) size_t decodeSsse3(const char* in, size_t group
     return x86::decodeGroups<Ssse3>(in, groups, out);
 }
 
-constexpr Kernel kSsse3 = {"ssse3", encodeSsse3, decodeSsse3};
+constexpr Kernel kSsse3 = {"ssse3", encodeSsse3, decodeSsse3, nullptr, nullptr};
 
 }  // namespace
 
