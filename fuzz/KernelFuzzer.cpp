@@ -13,6 +13,8 @@
 
 #include "codec/Driver.h"
 #include "codec/KernelTable.h"
+#include "codec/ScalarKernel.h"
+#include "support/Sentinel.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ void check(bool condition) {
 
 template <typename T>
 bool untouched(const T* from, size_t size) {
-    return std::all_of(from, from + size, [](T byte) { return byte == T(0x5a); });
+    return std::all_of(from, from + size, [](T byte) { return byte == T(kSentinel); });
 }
 
 }  // namespace
@@ -31,32 +33,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace android::base64;
     if (size == 0) return 0;
     // The first byte picks a misalignment of the rest, by its low four bits, and of the
-    // outputs, by its high four, in steps of two bytes up to 30: a kernel may align its
-    // stores to 32 bytes.
-    const size_t offset = data[0] % 16, outOffset = data[0] / 16 * 2;
+    // outputs, by its high four, in steps of four bytes up to 60: a kernel may align its
+    // stores to up to 64 bytes, and the encoders align only from a multiple of 4.
+    const size_t offset = data[0] % 16, outOffset = data[0] / 16 * 4;
     std::vector<uint8_t> buffer(offset + size - 1);
     if (size > 1) memcpy(buffer.data() + offset, data + 1, size - 1);
     const uint8_t* in = buffer.data() + offset;
     const size_t length = size - 1;
 
     const unsigned long textLength = android::Base64_OutputSize(true, length);
-    std::vector<char> expectedText(textLength + 1, 0x5a);
-    const unsigned long encoded = encode(scalarKernel(), in, expectedText.data(), length);
+    std::vector<char> expectedText(textLength + 1, static_cast<char>(kSentinel));
+    const unsigned long encoded = encodeScalar(in, expectedText.data(), length);
     // The input read as text, cut to whole groups so that it decodes.
     const auto* text = reinterpret_cast<const char*>(in);
     const unsigned long textIn = length / 4 * 4;
-    std::vector<unsigned char> expectedBytes(android::Base64_OutputSize(false, textIn) + 1, 0x5a);
-    const unsigned long decoded = decode(scalarKernel(), text, expectedBytes.data(), textIn);
+    std::vector<unsigned char> expectedBytes(android::Base64_OutputSize(false, textIn) + 1,
+                                             kSentinel);
+    const unsigned long decoded = decodeScalar(text, expectedBytes.data(), textIn);
 
-    for (const Kernel* kernel : supportedKernels()) {
-        if (kernel == &scalarKernel()) continue;  // the reference
+    for (const Kernel* kernel : kernelTable()) {
+        if (kernel == &kScalarKernel || !kernel->supported()) continue;  // the reference
         // The sentinels around each output show a write past either end.
-        std::vector<char> chars(outOffset + textLength + 1, 0x5a);
-        check(encode(*kernel, in, chars.data() + outOffset, length) == encoded);
+        std::vector<char> chars(outOffset + textLength + 1, static_cast<char>(kSentinel));
+        check(encodeWith(*kernel, in, chars.data() + outOffset, length) == encoded);
         check(std::equal(expectedText.begin(), expectedText.end(), chars.begin() + outOffset));
         check(untouched(chars.data(), outOffset));
-        std::vector<unsigned char> bytes(outOffset + expectedBytes.size(), 0x5a);
-        check(decode(*kernel, text, bytes.data() + outOffset, textIn) == decoded);
+        std::vector<unsigned char> bytes(outOffset + expectedBytes.size(), kSentinel);
+        check(decodeWith(*kernel, text, bytes.data() + outOffset, textIn) == decoded);
         check(std::equal(expectedBytes.begin(), expectedBytes.end(), bytes.begin() + outOffset));
         check(untouched(bytes.data(), outOffset));
     }

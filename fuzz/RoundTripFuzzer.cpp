@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "support/Sentinel.h"
+
 namespace {
 
 void check(bool condition) {
@@ -18,9 +20,9 @@ void check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned long textLength = android::Base64_OutputSize(true, size);
-    std::vector<char> text(textLength + 1, '\x5a');
+    std::vector<char> text(textLength + 1, static_cast<char>(kSentinel));
     check(android::Base64_Encode(data, text.data(), size) == (size == 0 ? 0 : textLength));
-    check(text[textLength] == '\x5a');
+    check(text[textLength] == static_cast<char>(kSentinel));
 
     std::vector<unsigned char> back(android::Base64_OutputSize(false, textLength));
     check(android::Base64_Decode(text.data(), back.data(), textLength) == size);

@@ -1,4 +1,4 @@
-// Encoding loops measured beside the NEON kernel's own (src/codec/arm/NeonKernel.cpp), for
+// Encoding loops measured beside the NEON kernel's own (src/codec/arm/Aarch64NeonKernel.cpp), for
 // bench/arm/neon-mca.py, which costs each one's inner loop on every model; docs/neon.md
 // gives their figures. Each is a whole kernel's encoder: its main loop, then single steps
 // for what is left, all written with intrinsics, so that the compiler chooses their order.

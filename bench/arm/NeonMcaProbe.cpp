@@ -16,7 +16,9 @@
 
 #include "NeonEncodeLoops.h"
 #include "codec/Driver.h"
-#include "codec/KernelTable.h"
+#include "codec/ScalarKernel.h"
+#include "codec/arm/Aarch64NeonKernel.h"
+#include "codec/arm/Arm32NeonKernel.h"
 
 using android::base64::Kernel;
 
@@ -34,7 +36,7 @@ bool checkLoops() {
         for (size_t groups = 0; groups <= 1024; ++groups) {
             const std::vector<unsigned char> in(bytes, bytes + 3 * groups);
             std::vector<char> expected(4 * groups), out(4 * groups);
-            android::base64::scalarKernel().encode(in.data(), groups, expected.data());
+            android::base64::kScalarKernel.encode(in.data(), groups, expected.data());
             const size_t done = loop.encode(in.data(), groups, out.data());
             if (done > groups || groups - done > 256 ||
                 memcmp(out.data(), expected.data(), 4 * done) != 0) {
@@ -53,18 +55,26 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < sizeof(bytes); ++i) bytes[i] = static_cast<unsigned char>(i * 167 + 13);
     if (argc == 2 && strcmp(argv[1], "check-loops") == 0) return checkLoops() ? 0 : 1;
     if (argc != 3) return 2;
-    const Kernel* kernel = &android::base64::scalarKernel();
+    const Kernel* kernel = &android::base64::kScalarKernel;
     if (strcmp(argv[2], "neon") == 0) {
-        kernel = android::base64::neonKernel();
+        // This architecture's NEON kernel.
+#if defined(QUORVEL_AARCH64_NEON_KERNEL)
+        kernel = &android::base64::kNeon64Kernel;
+#elif defined(QUORVEL_ARM32_NEON_KERNEL)
+        kernel = &android::base64::kNeon32Kernel;
+#else
+        return 2;
+#endif
     } else if (strcmp(argv[2], "scalar") != 0) {
         return 2;
     }
 
     if (strcmp(argv[1], "encode") == 0) {
-        return android::base64::encode(*kernel, bytes, text, sizeof(bytes)) == sizeof(text) ? 0 : 1;
+        return android::base64::encodeWith(*kernel, bytes, text, sizeof(bytes)) == sizeof(text) ? 0
+                                                                                                : 1;
     }
     // The text is made by the scalar kernel, outside the traced call.
-    android::base64::encode(android::base64::scalarKernel(), bytes, text, sizeof(bytes));
-    const unsigned long length = android::base64::decode(*kernel, text, decoded, sizeof(text));
+    android::base64::encodeScalar(bytes, text, sizeof(bytes));
+    const unsigned long length = android::base64::decodeWith(*kernel, text, decoded, sizeof(text));
     return length == sizeof(bytes) && memcmp(decoded, bytes, sizeof(bytes)) == 0 ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The instruction order of the NEON encoder's main loop, costed and searched with llvm-mca.
 
-The encoder's iteration (src/codec/arm/NeonEncodeIterations.h, encodeIterations) is written in
+The encoder's iteration (src/codec/arm/Aarch64NeonEncodeIterations.h, encodeIterations) is written in
 assembly so that its order holds in every build. That order decides its cost on the in-order
 cores (Cortex-A55, A510), which issue an instruction only once its operands are ready and
 every instruction before it has written back, and matters on the others too. This script:
@@ -34,7 +34,7 @@ import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-KERNEL = ROOT / "src" / "codec" / "arm" / "NeonEncodeIterations.h"
+KERNEL = ROOT / "src" / "codec" / "arm" / "Aarch64NeonEncodeIterations.h"
 
 CPUS = ("cortex-a55", "cortex-a510", "cortex-a76", "cortex-a710", "neoverse-n1", "neoverse-v1",
         "neoverse-v2")

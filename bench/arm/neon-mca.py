@@ -50,7 +50,7 @@ clang-19 -O2 and costed by llvm-mca-19 in the same way, as the reference that th
 library's encoder must stay at or below 0.95 times of.
 
 A second table does the same for 32-bit ARM, the device's secondary architecture, whose
-processes run on the same cores: src/codec/arm/Neon32Kernel.cpp and the probe are compiled
+processes run on the same cores: src/codec/arm/Arm32NeonKernel.cpp and the probe are compiled
 with --target=arm-linux-gnueabihf and Soong's arch flags for armv7-a-neon (-march=armv7-a
 -mfpu=neon -mthumb), and run under qemu-arm. Soong also gives -mfloat-abi=softfp, which
 Debian's hard-float C library cannot link; this code passes no floating-point value, so
@@ -84,8 +84,9 @@ STEP = 48
 # The codec's sources that the probe links, relative to --sources: the dispatch, the driver,
 # the scalar kernel and the NEON kernels (each compiles on every architecture and holds code
 # only for its own).
-DRIVER_SOURCES = ("codec/Dispatch.cpp", "codec/Driver.cpp", "codec/ScalarKernel.cpp",
-                  "codec/arm/NeonKernel.cpp", "codec/arm/Neon32Kernel.cpp")
+DRIVER_SOURCES = ("codec/Dispatch.cpp", "codec/Driver.cpp", "codec/KernelTable.cpp",
+                  "codec/ScalarKernel.cpp", "codec/arm/Aarch64NeonKernel.cpp",
+                  "codec/arm/Arm32NeonKernel.cpp")
 
 # The public NEON64 codec's encoder, in cycles per 48 bytes, compiled by clang-19 -O2 and
 # costed by llvm-mca-19 on each model: the reference row.
@@ -131,7 +132,7 @@ class Target(typing.NamedTuple):
 
 AARCH64 = Target(
     "AArch64", ("--target=aarch64-linux-gnu",), "aarch64-linux-gnu", ("qemu-aarch64",),
-    "codec/arm/NeonKernel.cpp", "//", r"x\d+",
+    "codec/arm/Aarch64NeonKernel.cpp", "//", r"x\d+",
     re.compile(r"ld[1-4]\s.*|(?:ldu?r|ldp)\s+q\d+,.*"),
     re.compile(r"st[1-4]\s.*|(?:stu?r|stp)\s+q\d+,.*"),
     "add x0, x0, #1",
@@ -143,7 +144,7 @@ AARCH64 = Target(
 # Soong's armv7-a-neon flags, hard-float (see above); Thumb-2, as Soong builds arm code.
 ARM = Target(
     "32-bit ARM", ("--target=arm-linux-gnueabihf", "-march=armv7-a", "-mfpu=neon", "-mthumb"),
-    "thumbv7a-linux-gnueabihf", ("qemu-arm",), "codec/arm/Neon32Kernel.cpp", "@", r"r\d+|lr",
+    "thumbv7a-linux-gnueabihf", ("qemu-arm",), "codec/arm/Arm32NeonKernel.cpp", "@", r"r\d+|lr",
     re.compile(r"vld[1-4]\.\d+\s.*|vldr\s+[dq]\d+,.*"),
     re.compile(r"vst[1-4]\.\d+\s.*|vstr\s+[dq]\d+,.*"),
     "add r0, r0, #1", "cortex-a57,cortex-a72",

@@ -1,7 +1,7 @@
 // The codec's throughput in bytes of binary data per second, beside memcpy (the limit) and,
 // where the build defines QUORVEL_BENCH_PEERS (the host's CMake build does), two peers,
 // OpenSSL's EVP_EncodeBlock/EVP_DecodeBlock and libb64, at 6 B to 16 MiB. Every kernel runs
-// forced in turn ("encode/avx2"), and the exports run with their own dispatch
+// forced in turn, under its name ("encode/avx2"), and the exports run with their own dispatch
 // ("encode/export"). bench/codec/report.py turns the JSON output into a table and a plot.
 
 #include <quorvel_vendor.h>
@@ -200,18 +200,24 @@ int main(int argc, char** argv) {
                         reinterpret_cast<char*>(d.scratchBytes.data()), &state));
             });
 #endif
-    for (const android::base64::Kernel* kernel : android::base64::supportedKernels()) {
+    // Every kernel of the table that this CPU runs, under its own name; the context of the
+    // output lists them ("kernels": "avx512vbmi,avx2,ssse3,scalar"), fastest first.
+    std::string kernels;
+    for (const android::base64::Kernel* kernel : android::base64::kernelTable()) {
+        if (!kernel->supported()) continue;
+        kernels += (kernels.empty() ? "" : ",") + std::string(kernel->name);
         registerPair(
                 kernel->name,
                 [kernel](Data& d) {
-                    benchmark::DoNotOptimize(android::base64::encode(
+                    benchmark::DoNotOptimize(android::base64::encodeWith(
                             *kernel, d.bytes.data(), d.scratchText.data(), d.bytes.size()));
                 },
                 [kernel](Data& d) {
-                    benchmark::DoNotOptimize(android::base64::decode(
+                    benchmark::DoNotOptimize(android::base64::decodeWith(
                             *kernel, d.text.data(), d.scratchBytes.data(), d.text.size()));
                 });
     }
+    benchmark::AddCustomContext("kernels", kernels);
     // The smallest calls, a 6-byte encode and an 8-character decode, through the exports and
     // through the plain loops above, which the compiler sees whole.
     // Lambdas, not function pointers, so that each call is a direct one.

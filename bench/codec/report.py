@@ -15,7 +15,15 @@ import subprocess
 import sys
 import tempfile
 
-ORDER = ["memcpy", "export", "avx2", "ssse3", "neon", "scalar", "openssl", "libb64"]
+# The kernels come between the exports and the peers, fastest first, as the benchmark's
+# context lists them ("kernels"); older outputs without it list these.
+KERNELS = "avx512vbmi,avx2,ssse3,neon64,neon32,scalar"
+
+
+def codec_order(context):
+    return ["memcpy", "export", *context.get("kernels", KERNELS).split(","), "openssl", "libb64"]
+
+
 RATIO_SIZES = [64 << 10, 1 << 20]
 
 
@@ -60,9 +68,9 @@ def cpu_name():
     return ""
 
 
-def table(results):
+def table(results, order):
     codecs = sorted({codec for _, codec in results},
-                    key=lambda c: ORDER.index(c) if c in ORDER else len(ORDER))
+                    key=lambda c: order.index(c) if c in order else len(order))
     sizes_ = sizes(results)
     lines = []
     for direction in ("encode", "decode"):
@@ -86,7 +94,7 @@ def table(results):
     return "\n".join(lines)
 
 
-def plot(results, path, title):
+def plot(results, path, title, order):
     with tempfile.TemporaryDirectory() as work:
         commands = [
             "set terminal pngcairo size 1400,560 font ',10'" if has_cairo() else
@@ -99,7 +107,7 @@ def plot(results, path, title):
         ]
         for direction in ("encode", "decode"):
             series = []
-            for codec in ORDER:
+            for codec in order:
                 data = results.get((direction, codec))
                 if not data:
                     continue
@@ -127,10 +135,11 @@ def main():
     results, context = load(args.json)
     if not results:
         sys.exit(f"{args.json}: no codec results")
-    print(table(results))
+    print(table(results, codec_order(context)))
     if args.plot:
         date = context.get("date", "")[:10]
-        plot(results, args.plot, f"Dash-padded Base64 throughput, {date}, {cpu_name()}")
+        plot(results, args.plot, f"Dash-padded Base64 throughput, {date}, {cpu_name()}",
+             codec_order(context))
 
 
 if __name__ == "__main__":

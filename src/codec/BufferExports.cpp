@@ -8,8 +8,8 @@
 #include <new>
 
 #include "codec/Alphabet.h"
+#include "codec/Dispatch.h"
 #include "codec/Driver.h"
-#include "codec/KernelTable.h"
 
 namespace android {
 
@@ -27,19 +27,19 @@ namespace {
 unsigned long encodeOn(const base64::Kernel& kernel, const unsigned char* in, char* out,
                        unsigned long length) {
     if (base64::kHasWholeBufferKernel && kernel.encodeWhole != nullptr) {
-        return base64::encodeWhole(kernel, in, out, length);
+        return base64::encodeWholeWith(kernel, in, out, length);
     }
-    return length < base64::kBulkThreshold ? base64::encode(in, out, length)
-                                           : base64::encode(kernel, in, out, length);
+    return length < base64::kBulkThreshold ? base64::encodeScalar(in, out, length)
+                                           : base64::encodeWith(kernel, in, out, length);
 }
 
 unsigned long decodeOn(const base64::Kernel& kernel, const char* in, unsigned char* out,
                        unsigned long length) {
     if (base64::kHasWholeBufferKernel && kernel.decodeWhole != nullptr) {
-        return base64::decodeWhole(kernel, in, out, length);
+        return base64::decodeWholeWith(kernel, in, out, length);
     }
-    return length < base64::kBulkThreshold ? base64::decode(in, out, length)
-                                           : base64::decode(kernel, in, out, length);
+    return length < base64::kBulkThreshold ? base64::decodeScalar(in, out, length)
+                                           : base64::decodeWith(kernel, in, out, length);
 }
 
 // The first call: the dispatch chooses, and its choice takes the call.
@@ -58,7 +58,7 @@ __attribute__((noinline)) unsigned long decodeOnFirstUse(const char* in, unsigne
 // Every path ends in a jump to the driver, so none saves registers.
 unsigned long Base64_Encode(const unsigned char* in, char* out, unsigned long length) {
     if (!base64::kHasWholeBufferKernel && length < base64::kBulkThreshold) {
-        return base64::encode(in, out, length);
+        return base64::encodeScalar(in, out, length);
     }
     const base64::Kernel* kernel = base64::activeKernelOnceChosen.load(std::memory_order_acquire);
     if (__builtin_expect(kernel == nullptr, 0)) return encodeOnFirstUse(in, out, length);
@@ -67,7 +67,7 @@ unsigned long Base64_Encode(const unsigned char* in, char* out, unsigned long le
 
 unsigned long Base64_Decode(const char* in, unsigned char* out, unsigned long length) {
     if (!base64::kHasWholeBufferKernel && length < base64::kBulkThreshold) {
-        return base64::decode(in, out, length);
+        return base64::decodeScalar(in, out, length);
     }
     const base64::Kernel* kernel = base64::activeKernelOnceChosen.load(std::memory_order_acquire);
     if (__builtin_expect(kernel == nullptr, 0)) return decodeOnFirstUse(in, out, length);

@@ -87,41 +87,41 @@ QUORVEL_ALWAYS_INLINE unsigned long decodeBuffer(const Kernel* kernel, const cha
 
 // Each one apart, so that the exports only jump to them: a small input's path then saves no
 // registers for a call that it does not make.
-unsigned long encode(const unsigned char* in, char* out, unsigned long length) {
+unsigned long encodeScalar(const unsigned char* in, char* out, unsigned long length) {
     return encodeBuffer(nullptr, in, out, length);
 }
 
-unsigned long decode(const char* in, unsigned char* out, unsigned long length) {
+unsigned long decodeScalar(const char* in, unsigned char* out, unsigned long length) {
     return decodeBuffer(nullptr, in, out, length);
 }
 
-unsigned long encode(const Kernel& kernel, const unsigned char* in, char* out,
-                     unsigned long length) {
+unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* out,
+                         unsigned long length) {
     if (kHasWholeBufferKernel && kernel.encodeWhole != nullptr) {
-        return encodeWhole(kernel, in, out, length);
+        return encodeWholeWith(kernel, in, out, length);
     }
     return encodeBuffer(&kernel, in, out, length);
 }
 
-unsigned long decode(const Kernel& kernel, const char* in, unsigned char* out,
-                     unsigned long length) {
+unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* out,
+                         unsigned long length) {
     if (kHasWholeBufferKernel && kernel.decodeWhole != nullptr) {
-        return decodeWhole(kernel, in, out, length);
+        return decodeWholeWith(kernel, in, out, length);
     }
     return decodeBuffer(&kernel, in, out, length);
 }
 
 // The checks and the lengths, and the kernel's call as the last step: these save no
 // registers.
-unsigned long encodeWhole(const Kernel& kernel, const unsigned char* in, char* out,
-                          unsigned long length) {
+unsigned long encodeWholeWith(const Kernel& kernel, const unsigned char* in, char* out,
+                              unsigned long length) {
     const unsigned long textLength = encodedLength(length);
     if (out == nullptr || textLength == 0) return 0;
     return kernel.encodeWhole(in, length, out, textLength);
 }
 
-unsigned long decodeWhole(const Kernel& kernel, const char* text, unsigned char* out,
-                          unsigned long length) {
+unsigned long decodeWholeWith(const Kernel& kernel, const char* text, unsigned char* out,
+                              unsigned long length) {
     if (out == nullptr || length == 0 || length % 4 != 0) return 0;
     const auto* in = reinterpret_cast<const unsigned char*>(text);
     return kernel.decodeWhole(text, length, out, decodedCapacity(length) - padsAtEnd(in, length));

@@ -19,21 +19,21 @@ namespace base64 {
 inline constexpr size_t kBulkThreshold = 48;
 
 // The whole buffer on the scalar loops alone.
-unsigned long encode(const unsigned char* in, char* out, unsigned long length);
-unsigned long decode(const char* in, unsigned char* out, unsigned long length);
+unsigned long encodeScalar(const unsigned char* in, char* out, unsigned long length);
+unsigned long decodeScalar(const char* in, unsigned char* out, unsigned long length);
 
 // The whole buffer on |kernel| where it does whole buffers, or else its bulk on |kernel|:
 // the exports pass activeKernel(), tests and benchmarks each kernel in turn.
-unsigned long encode(const Kernel& kernel, const unsigned char* in, char* out,
-                     unsigned long length);
-unsigned long decode(const Kernel& kernel, const char* in, unsigned char* out,
-                     unsigned long length);
+unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* out,
+                         unsigned long length);
+unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* out,
+                         unsigned long length);
 
 // The whole buffer on a |kernel| that does whole buffers (Kernel.h): the exports' path there.
-unsigned long encodeWhole(const Kernel& kernel, const unsigned char* in, char* out,
-                          unsigned long length);
-unsigned long decodeWhole(const Kernel& kernel, const char* in, unsigned char* out,
-                          unsigned long length);
+unsigned long encodeWholeWith(const Kernel& kernel, const unsigned char* in, char* out,
+                              unsigned long length);
+unsigned long decodeWholeWith(const Kernel& kernel, const char* in, unsigned char* out,
+                              unsigned long length);
 
 }  // namespace base64
 }  // namespace android

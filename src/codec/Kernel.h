@@ -16,7 +16,12 @@ namespace android {
 namespace base64 {
 
 struct Kernel {
+    // Its own name, as test and benchmark names show it.
     const char* name;
+
+    // Whether this CPU, and the operating system, run it: the kernel's functions may be called
+    // only where this returns true.
+    bool (*supported)();
 
     // The bulk, or both null where the kernel does whole buffers.
     //
@@ -44,6 +49,12 @@ struct Kernel {
     // among the last two characters. Writes nothing past out + decoded; returns decoded.
     unsigned long (*decodeWhole)(const char* in, unsigned long length, unsigned char* out,
                                  unsigned long decoded);
+
+    // The shape of its loops, which the tests straddle: the groups of one vector step, and
+    // the multiple of bytes that it may first bring its output to before its stores (1 where
+    // it does not align them). Each kernel's header holds its own.
+    size_t stepGroups;
+    size_t storeAlignment;
 };
 
 // Whether a kernel of this build does whole buffers (on x86-64, the AVX-512 VBMI kernel):
@@ -53,6 +64,11 @@ inline constexpr bool kHasWholeBufferKernel = true;
 #else
 inline constexpr bool kHasWholeBufferKernel = false;
 #endif
+
+// The support of a kernel that every CPU of its architecture runs.
+inline bool everyCpu() {
+    return true;
+}
 
 }  // namespace base64
 }  // namespace android

@@ -14,13 +14,18 @@
 #include <sys/auxv.h>
 #endif
 
+#include "codec/Dispatch.h"
+#include "codec/KernelTable.h"
+#include "codec/ScalarKernel.h"
+#include "codec/x86/CpuFeatures.h"
+#include "support/Sentinel.h"
 #include "support/TestBytes.h"
 #include "support/TestCodecs.h"
 
 namespace android {
 namespace {
 
-constexpr char kSentinel = '\x5a';
+constexpr char kSentinelChar = static_cast<char>(kSentinel);
 
 TEST(Base64OutputSize, FollowsTheSizeRule) {
     struct Case {
@@ -101,13 +106,13 @@ TEST_P(Base64Codec, EncodesEachCaseIntoExactlyItsText) {
 TEST_P(Base64Codec, EncodeRefusesWhatItCannotServeWithoutWriting) {
     const Codec& codec = GetParam();
     const unsigned char bytes[3] = {1, 2, 3};
-    char out[8] = {kSentinel, kSentinel, kSentinel, kSentinel};
+    char out[8] = {kSentinelChar, kSentinelChar, kSentinelChar, kSentinelChar};
     EXPECT_EQ(0u, codec.encode(bytes, out, 0));
     EXPECT_EQ(0u, codec.encode(bytes, nullptr, 3));
     // A length whose text does not fit in an unsigned long; nothing may be read or written.
     EXPECT_EQ(0u, codec.encode(bytes, out, ULONG_MAX / 4 * 3 + 1));
     EXPECT_EQ(0u, codec.encode(bytes, out, ULONG_MAX));
-    EXPECT_EQ(std::string(4, kSentinel), std::string(out, 4));
+    EXPECT_EQ(std::string(4, kSentinelChar), std::string(out, 4));
 }
 
 struct DecodeCase {
@@ -172,9 +177,9 @@ TEST_P(Base64Codec, RoundTripsEveryLengthAndAlignment) {
     for (size_t offset = 0; offset < 4; ++offset) {
         for (size_t n = 1; n + offset <= bytes.size(); ++n) {
             const size_t length = Base64_OutputSize(true, n);
-            std::string text(length + offset + 1, kSentinel);
+            std::string text(length + offset + 1, kSentinelChar);
             ASSERT_EQ(length, codec.encode(bytes.data() + offset, &text[offset], n));
-            ASSERT_EQ(kSentinel, text.back()) << n;
+            ASSERT_EQ(kSentinelChar, text.back()) << n;
             std::vector<unsigned char> back(n + offset + 1, kSentinel);
             ASSERT_EQ(n, codec.decode(&text[offset], back.data() + offset, length));
             ASSERT_TRUE(std::equal(bytes.begin() + offset, bytes.begin() + offset + n,
@@ -185,74 +190,44 @@ TEST_P(Base64Codec, RoundTripsEveryLengthAndAlignment) {
     }
 }
 
-// The scalar kernel is the reference of the next test, and does not run it.
-class Base64CodecBesideTheScalarKernel : public OnEachCodec {};
-
-INSTANTIATE_TEST_SUITE_P(AllKernels, Base64CodecBesideTheScalarKernel,
-                         testing::ValuesIn(codecsBesideTheScalarKernel()), codecName);
-
-// Every byte value at every position of a long text decodes as the reference decodes it:
-// the alphabet to its values, everything else, the pad and high bytes among them, to 0.
-// Each text is a heap buffer of its exact length, decoded into exactly its decoded length.
-TEST_P(Base64CodecBesideTheScalarKernel, DecodesEveryCharacterAtEveryPositionAsTheReference) {
-    const Codec& codec = GetParam();
-    for (int shift = 0; shift < 7; ++shift) {
-        std::string characters(1024, 'A');
-        for (size_t i = 0; i < characters.size(); ++i) {
-            characters[i] = static_cast<char>(i * 7 + shift);
-        }
-        for (unsigned long length = 4; length <= characters.size(); length += 44) {
-            const std::string text = characters.substr(0, length);
-            std::vector<unsigned char> expected(Base64_OutputSize(false, length));
-            expected.resize(
-                    base64::decode(base64::scalarKernel(), text.data(), expected.data(), length));
-            const Result<std::vector<unsigned char>> result =
-                    codec.decodeExact(text, expected.size());
-            ASSERT_EQ(expected.size(), result.returned) << length;
-            ASSERT_EQ(toHex(expected), toHex(result.output)) << "shift " << shift << ", " << length;
-        }
-    }
-}
-
-// Whether this CPU runs each row's kernel, asked of the CPU itself rather than of the table.
-// Each row of the table needs its entry here.
-const std::map<std::string, bool>& cpuRunsByRow() {
+// Whether this CPU runs each row's kernel, by the CPU's own features: on x86-64 the
+// predicates that each kernel needs (codec/x86/CpuFeatures.h), on ARM the kernel's and the
+// operating system's word for NEON. Each row of the table needs its entry here, under its
+// kernel's name.
+const std::map<std::string, bool>& cpuRunsByName() {
     static const std::map<std::string, bool> runs = {
 #if defined(__x86_64__)
-            {"avx512vbmi", __builtin_cpu_supports("avx512vbmi") &&
-                                   __builtin_cpu_supports("avx512bw") &&
-                                   __builtin_cpu_supports("avx512vl")},
-            {"avx2", __builtin_cpu_supports("avx2") != 0},
-            {"ssse3", __builtin_cpu_supports("ssse3") != 0},
+            {"avx512vbmi", base64::x86::hasAvx512Vbmi()},
+            {"avx2", base64::x86::hasAvx2()},
+            {"ssse3", base64::x86::hasSsse3()},
 #elif defined(__aarch64__)
-            {"neon", (getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0},
+            {"neon64", (getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0},
 #elif defined(__arm__)
-            {"neon", (getauxval(AT_HWCAP) & HWCAP_NEON) != 0},
+            {"neon32", (getauxval(AT_HWCAP) & HWCAP_NEON) != 0},
 #endif
             {"scalar", true},
     };
     return runs;
 }
 
-// Each row's kernel is there exactly where the CPU runs it, and is the kernel of that name.
-// The kernel that the exports give the bulk of a long input to is the fastest of them: the
-// first supported row of the table.
+// Each row's kernel is supported exactly where the CPU runs it, each row's name is its own,
+// and the kernel that the exports give the bulk of a long input to is the fastest of them:
+// the first supported row of the table. The scalar kernel is the last row.
 TEST(Base64Dispatch, ExportsUseTheFastestKernelThatTheCpuRuns) {
     const base64::Kernel* first = nullptr;
-    for (const base64::KernelRow& row : base64::kernelTable()) {
-        const auto cpuRuns = cpuRunsByRow().find(row.name);
-        ASSERT_NE(cpuRunsByRow().end(), cpuRuns)
-                << "no check of the CPU for the row " << row.name << " in cpuRunsByRow()";
-        const base64::Kernel* kernel = row.ifSupported();
-        EXPECT_EQ(cpuRuns->second, kernel != nullptr) << row.name;
-        if (kernel == nullptr) continue;
-        EXPECT_STREQ(row.name, kernel->name);
-        if (first == nullptr) first = kernel;
+    std::map<std::string, int> rowsByName;
+    for (const base64::Kernel* kernel : base64::kernelTable()) {
+        EXPECT_EQ(1, ++rowsByName[kernel->name]) << "two rows named " << kernel->name;
+        const auto cpuRuns = cpuRunsByName().find(kernel->name);
+        ASSERT_NE(cpuRunsByName().end(), cpuRuns)
+                << "no check of the CPU for the kernel " << kernel->name << " in cpuRunsByName()";
+        EXPECT_EQ(cpuRuns->second, kernel->supported()) << kernel->name;
+        if (kernel->supported() && first == nullptr) first = kernel;
     }
     EXPECT_EQ(first, &base64::activeKernel());
     const base64::KernelTable table = base64::kernelTable();
     ASSERT_GT(table.size, 0u);
-    EXPECT_EQ(&base64::scalarKernel(), table.rows[table.size - 1].ifSupported());
+    EXPECT_EQ(&base64::kScalarKernel, table.rows[table.size - 1]);
 }
 
 TEST(BuildDecodingTable, MapsTheAlphabetAndZeroesEverythingElse) {

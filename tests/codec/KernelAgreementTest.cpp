@@ -1,151 +1,218 @@
-// Every vector kernel against the scalar one through the whole-buffer codec: every input
-// length up to several vector steps, each output at every alignment to 64 bytes, every
-// buffer a heap block of exactly the size the call may touch, so that AddressSanitizer
-// catches a read or write past it.
+// Every kernel, and the exports that hand the bulk to one, against the scalar loops through
+// the whole-buffer codec: every length up to well past each kernel's loops, with the output at
+// every offset from a cache line, within a page and across a page boundary, guarded on both
+// sides (support/GuardedOutput.h), and each input a heap buffer of exactly its size, so that
+// AddressSanitizer sees a read past it. Encoding and decoding are the two rows of one table.
 
 #include <gtest/gtest.h>
-#include <string.h>
 
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "codec/Alphabet.h"
 #include "codec/Driver.h"
 #include "codec/KernelTable.h"
+#include "codec/x86/Avx512VbmiKernel.h"
+#include "support/GuardedOutput.h"
 #include "support/TestCodecs.h"
 
 namespace android {
 namespace base64 {
 namespace {
 
-// Output alignments 0 to kAlignments - 1: a kernel may align its stores to its vector's width,
-// up to 64 bytes, so that each of them takes another way through its first groups.
-constexpr size_t kAlignments = 64;
-constexpr unsigned char kSentinel = 0x5a;
+using Bytes = std::vector<unsigned char>;
 
-// Room for |size| elements at |alignment| bytes past a multiple of 64: the tail of one heap
-// block of exactly alignment + size bytes, so that AddressSanitizer sees a write past its
-// end, with the bytes before it set to a sentinel that shows a write before its start.
-template <typename T>
-class RoomAt {
-  public:
-    RoomAt(size_t alignment, size_t size)
-        : alignment_(alignment),
-          size_(size),
-          block_(static_cast<unsigned char*>(
-                  ::operator new[](alignment + size * sizeof(T), std::align_val_t{64}))) {
-        memset(block_, kSentinel, alignment);
+// Past the groups that align a kernel's stores, sixteen of its steps: two of any kernel's
+// longest loop iterations (four steps, and on AArch64 six groups more) and every rest of them.
+size_t mostGroups() {
+    size_t most = 0;
+    for (const Kernel* kernel : kernelTable()) {
+        most = std::max(most, kernel->storeAlignment - 1 + 16 * kernel->stepGroups);
     }
-    ~RoomAt() { ::operator delete[](block_, std::align_val_t{64}); }
-    RoomAt(const RoomAt&) = delete;
-    RoomAt& operator=(const RoomAt&) = delete;
-
-    T* data() { return reinterpret_cast<T*>(block_ + alignment_); }
-    std::vector<T> contents() { return std::vector<T>(data(), data() + size_); }
-    bool headUntouched() const {
-        return std::all_of(block_, block_ + alignment_,
-                           [](unsigned char byte) { return byte == kSentinel; });
-    }
-
-  private:
-    const size_t alignment_, size_;
-    unsigned char* const block_;
-};
-
-template <typename T>
-std::unique_ptr<T[]> exactCopy(const std::vector<T>& from) {
-    std::unique_ptr<T[]> copy(new T[from.size()]);
-    if (!from.empty()) memcpy(copy.get(), from.data(), from.size());
-    return copy;
+    return most;
 }
 
-// Every row of the table but the scalar kernel's, the reference.
-std::vector<Codec> vectorKernels() {
-    std::vector<Codec> kernels = codecsBesideTheScalarKernel();
-    kernels.erase(std::remove_if(kernels.begin(), kernels.end(),
-                                 [](const Codec& codec) { return codec.viaExports; }),
-                  kernels.end());
-    return kernels;
+Bytes randomBytes(size_t size, std::mt19937& random) {
+    Bytes bytes(size);
+    for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random());
+    return bytes;
 }
 
-class KernelAgreement : public OnEachCodec {};
-
-INSTANTIATE_TEST_SUITE_P(VectorKernels, KernelAgreement, testing::ValuesIn(vectorKernels()),
-                         codecName);
-// A build with the scalar kernel alone has nothing to compare.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(KernelAgreement);
-
-// Compares the decoding of |text| on |kernel|, at every output alignment, with the scalar
-// kernel's.
-void expectDecodesLikeScalar(const Kernel& kernel, const std::vector<char>& text,
-                             const std::string& what) {
-    std::vector<unsigned char> expected(decodedCapacity(text.size()));
-    const unsigned long decoded = decode(scalarKernel(), text.data(), expected.data(), text.size());
-    expected.resize(decoded);
-    const std::unique_ptr<char[]> in = exactCopy(text);
-    for (size_t alignment = 0; alignment < kAlignments; ++alignment) {
-        RoomAt<unsigned char> out(alignment, decoded);
-        ASSERT_EQ(decode(kernel, in.get(), out.data(), text.size()), decoded)
-                << what << ", output at " << alignment;
-        EXPECT_EQ(out.contents(), expected) << what << ", output at " << alignment;
-        EXPECT_TRUE(out.headUntouched()) << what << ", output at " << alignment;
-    }
-}
-
-constexpr size_t kLongest = 7 * 96 + 3;  // past several pairs of steps and a single step
-
-TEST_P(KernelAgreement, EncodesEveryLengthAtEveryAlignmentAsTheScalarKernelDoes) {
-    const Kernel& kernel = *GetParam().kernel;
+// Every length whose whole groups reach mostGroups(), with each of the 0, 1 or 2 bytes past
+// them that the last group finishes with pads.
+std::vector<Bytes> encodeInputs() {
     std::mt19937 random(14);
-    for (size_t length = 0; length <= kLongest; ++length) {
-        std::vector<unsigned char> bytes(length);
-        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random());
-        const unsigned long textLength = encodedLength(length);
-        std::vector<char> expected(textLength);
-        encode(scalarKernel(), bytes.data(), expected.data(), length);
+    std::vector<Bytes> inputs;
+    for (size_t length = 0; length <= 3 * mostGroups() + 2; ++length) {
+        inputs.push_back(randomBytes(length, random));
+    }
+    return inputs;
+}
 
-        const std::unique_ptr<unsigned char[]> in = exactCopy(bytes);
-        for (size_t alignment = 0; alignment < kAlignments; ++alignment) {
-            RoomAt<char> out(alignment, textLength);
-            ASSERT_EQ(encode(kernel, in.get(), out.data(), length), textLength)
-                    << length << " bytes, output at " << alignment;
-            EXPECT_EQ(out.contents(), expected) << length << " bytes, output at " << alignment;
-            EXPECT_TRUE(out.headUntouched()) << length << " bytes, output at " << alignment;
+std::vector<Bytes> decodeInputs() {
+    std::vector<Bytes> inputs;
+    // Every count of groups up to mostGroups() before the last one, which the driver or a
+    // kernel that does whole buffers finishes, and that one with 0, 1 and 2 pads (with 2, the kernel's room is the least it
+    // may have): half the characters from the alphabet, half any code at all.
+    std::mt19937 random(14);
+    for (size_t groups = 1; groups <= mostGroups() + 1; ++groups) {
+        for (size_t pads = 0; pads <= 2; ++pads) {
+            Bytes text(4 * groups);
+            for (unsigned char& c : text) {
+                c = static_cast<unsigned char>(random() % 2 ? kAlphabet[random() % 64] : random());
+            }
+            std::fill(text.end() - static_cast<ptrdiff_t>(pads), text.end(), kPad);
+            inputs.push_back(std::move(text));
         }
     }
-}
-
-// Half the characters from the alphabet, half any code at all, pads at the end or not.
-TEST_P(KernelAgreement, DecodesEveryLengthAtEveryAlignmentAsTheScalarKernelDoes) {
-    std::mt19937 random(14);
-    for (size_t length = 4; length <= kLongest / 3 * 4; length += 4) {
-        std::vector<char> text(length);
-        for (char& c : text) {
-            c = random() % 2 ? kAlphabet[random() % 64] : static_cast<char>(random());
-        }
-        if (length % 3 != 0) text[length - 1] = kPad;
-        if (length % 5 == 0) text[length - 2] = kPad;
-        expectDecodesLikeScalar(*GetParam().kernel, text, std::to_string(length) + " chars");
-    }
-}
-
-// Every code at each of the four places of a group, all within a kernel's vector steps: the
-// edges of the ranges that a kernel translates by lookups or comparisons, "*" and "+", "9"
-// and ":", "@" and "A", "z" and "{", 0x7f and 0x80, are where it can go wrong.
-TEST_P(KernelAgreement, DecodesEveryCodeAtEveryPlaceAsTheScalarKernelDoes) {
-    std::vector<char> text;
+    // Every code at each of the four places of a group, all within a kernel's vector steps:
+    // the edges of the ranges that a kernel translates by lookups or comparisons, "*" and
+    // "+", "9" and ":", "@" and "A", "z" and "{", 0x7f and 0x80, are where it can go wrong.
+    // A last group after them, so that the 1024 codes all stay clear of the text's end.
+    Bytes everyCode;
     for (unsigned round = 0; round < 4; ++round) {
         for (unsigned code = 0; code < 256; ++code) {
-            text.push_back(static_cast<char>((code + round) % 256));  // one place on each round
+            everyCode.push_back(static_cast<unsigned char>(code + round));  // a place a round
         }
     }
-    // A last group after them, so that the 1024 codes all stay clear of the text's end.
-    text.insert(text.end(), {'Q', 'U', 'J', 'D'});
-    expectDecodesLikeScalar(*GetParam().kernel, text, "every code");
+    everyCode.insert(everyCode.end(), {'Q', 'U', 'J', 'D'});
+    inputs.push_back(std::move(everyCode));
+    // Every code at every position of a long text, the pad and high bytes among them, cut
+    // at lengths that end at ever other places of the kernels' steps.
+    for (unsigned shift = 0; shift < 7; ++shift) {
+        Bytes characters(1024);
+        for (size_t i = 0; i < characters.size(); ++i) {
+            characters[i] = static_cast<unsigned char>(i * 7 + shift);
+        }
+        for (size_t length = 4; length <= characters.size(); length += 44) {
+            inputs.emplace_back(characters.begin(), characters.begin() + length);
+        }
+    }
+    return inputs;
+}
+
+// One direction of the codec: its inputs, the room for an input's output, and the whole
+// buffer on the scalar loops and on the codec under test.
+struct Direction {
+    const char* name;
+    const char* inputUnit;
+    std::vector<Bytes> (*inputs)();
+    unsigned long (*room)(unsigned long length);
+    unsigned long (*scalar)(const unsigned char* in, unsigned char* out, unsigned long length);
+    unsigned long (*run)(const Codec& codec, const unsigned char* in, unsigned char* out,
+                         unsigned long length);
+};
+
+void PrintTo(const Direction& direction, std::ostream* out) {
+    *out << direction.name;
+}
+
+const Direction kDirections[] = {
+        {"encode", "bytes", encodeInputs, encodedLength,
+         [](const unsigned char* in, unsigned char* out, unsigned long length) {
+             return encodeScalar(in, reinterpret_cast<char*>(out), length);
+         },
+         [](const Codec& codec, const unsigned char* in, unsigned char* out, unsigned long length) {
+             return codec.encode(in, reinterpret_cast<char*>(out), length);
+         }},
+        {"decode", "characters", decodeInputs, decodedCapacity,
+         [](const unsigned char* in, unsigned char* out, unsigned long length) {
+             return decodeScalar(reinterpret_cast<const char*>(in), out, length);
+         },
+         [](const Codec& codec, const unsigned char* in, unsigned char* out, unsigned long length) {
+             return codec.decode(reinterpret_cast<const char*>(in), out, length);
+         }},
+};
+const Direction& kEncode = kDirections[0];
+
+// |input| on |codec| gives what it gives on the scalar loops, into room of exactly that
+// size, at every place of |out|, and writes nothing outside that room.
+testing::AssertionResult agreesWherever(const Codec& codec, const Direction& direction,
+                                        const Bytes& input, GuardedOutput& out) {
+    Bytes expected(direction.room(input.size()));
+    expected.resize(direction.scalar(input.data(), expected.data(), input.size()));
+    const std::unique_ptr<unsigned char[]> in(new unsigned char[input.size()]);
+    std::copy(input.begin(), input.end(), in.get());
+    for (bool acrossPages : {false, true}) {
+        for (size_t offset = 0; offset < GuardedOutput::kOffsets; ++offset) {
+            unsigned char* const at = out.place(offset, expected.size(), acrossPages);
+            const unsigned long returned = direction.run(codec, in.get(), at, input.size());
+            const bool rightOutput = out.contents() == expected;
+            const bool guardsIntact = out.guardsIntact();
+            if (returned != expected.size() || !rightOutput || !guardsIntact) {
+                return testing::AssertionFailure()
+                       << direction.name << " of " << input.size() << " " << direction.inputUnit
+                       << " on " << codec.name << ", output at offset " << offset
+                       << (acrossPages ? " across a page boundary" : " within a page")
+                       << ": returned " << returned << " for " << expected.size()
+                       << (rightOutput ? "" : ", output wrong")
+                       << (guardsIntact ? "" : ", written outside the output");
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult agreesWherever(const Codec& codec, const Direction& direction,
+                                        const std::vector<Bytes>& inputs) {
+    unsigned long capacity = 0;
+    for (const Bytes& input : inputs) capacity = std::max(capacity, direction.room(input.size()));
+    GuardedOutput out(capacity);
+    for (const Bytes& input : inputs) {
+        const testing::AssertionResult result = agreesWherever(codec, direction, input, out);
+        if (!result) return result;
+    }
+    return testing::AssertionSuccess();
+}
+
+class KernelAgreement : public testing::TestWithParam<std::tuple<Codec, Direction>> {
+  protected:
+    void SetUp() override {
+        const Codec& codec = std::get<0>(GetParam());
+        if (!codec.runs()) GTEST_SKIP() << "this CPU cannot run the " << codec.name << " kernel";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(BesideTheScalarKernel, KernelAgreement,
+                         testing::Combine(testing::ValuesIn(codecsBesideTheScalarKernel()),
+                                          testing::ValuesIn(kDirections)),
+                         [](const testing::TestParamInfo<KernelAgreement::ParamType>& info) {
+                             return std::get<0>(info.param).name + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+TEST_P(KernelAgreement, GivesWhatTheScalarLoopsGiveWhereverItsOutputLies) {
+    const auto& [codec, direction] = GetParam();
+    // The offsets reach every way a kernel can align its stores.
+    if (codec.kernel != nullptr) {
+        ASSERT_LE(codec.kernel->storeAlignment, GuardedOutput::kOffsets) << codec.name;
+    }
+    EXPECT_TRUE(agreesWherever(codec, direction, direction.inputs()));
+}
+
+// From kPrefetchFromGroups groups on, the AVX-512 VBMI encoder first runs a loop that
+// prefetches ahead, then hands the rest to its usual loops: at the threshold and on either
+// side of it, with rests that end in each of those loops.
+TEST(KernelAgreementOnLargeInputs, Avx512VbmiAroundItsPrefetchThreshold) {
+#if defined(__x86_64__)
+    if (!kAvx512VbmiKernel.supported()) {
+        GTEST_SKIP() << "this CPU cannot run the " << kAvx512VbmiKernel.name << " kernel";
+    }
+    constexpr size_t kFrom = avx512vbmi::kPrefetchFromGroups, kStep = avx512vbmi::kStepGroups;
+    std::mt19937 random(23);
+    std::vector<Bytes> inputs;
+    for (size_t groups : {kFrom - 1, kFrom, kFrom + 1, kFrom + kStep, kFrom + 2 * kStep - 1}) {
+        inputs.push_back(randomBytes(3 * groups, random));
+    }
+    const Codec codec = {kAvx512VbmiKernel.name, false, &kAvx512VbmiKernel};
+    EXPECT_TRUE(agreesWherever(codec, kEncode, inputs));
+#else
+    GTEST_SKIP() << "the avx512vbmi kernel is for x86-64 only";
+#endif
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "codec/Driver.h"
 #include "codec/KernelTable.h"
+#include "codec/ScalarKernel.h"
 
 // What a call returned and what it left in its output buffer.
 template <typename Output>
@@ -34,11 +35,11 @@ struct Codec {
 
     unsigned long encode(const unsigned char* in, char* out, unsigned long length) const {
         return viaExports ? android::Base64_Encode(in, out, length)
-                          : android::base64::encode(*kernel, in, out, length);
+                          : android::base64::encodeWith(*kernel, in, out, length);
     }
     unsigned long decode(const char* in, unsigned char* out, unsigned long length) const {
         return viaExports ? android::Base64_Decode(in, out, length)
-                          : android::base64::decode(*kernel, in, out, length);
+                          : android::base64::decodeWith(*kernel, in, out, length);
     }
 
     // The calls on heap buffers of exactly the input's size and of exactly the room that the
@@ -77,8 +78,8 @@ inline void PrintTo(const Codec& codec, std::ostream* out) {
 // them.
 inline std::vector<Codec> allCodecs() {
     std::vector<Codec> codecs = {{"exports", true, nullptr}};
-    for (const android::base64::KernelRow& row : android::base64::kernelTable()) {
-        codecs.push_back({row.name, false, row.ifSupported()});
+    for (const android::base64::Kernel* kernel : android::base64::kernelTable()) {
+        codecs.push_back({kernel->name, false, kernel->supported() ? kernel : nullptr});
     }
     return codecs;
 }
@@ -88,7 +89,7 @@ inline std::vector<Codec> codecsBesideTheScalarKernel() {
     std::vector<Codec> codecs = allCodecs();
     codecs.erase(std::remove_if(codecs.begin(), codecs.end(),
                                 [](const Codec& codec) {
-                                    return codec.kernel == &android::base64::scalarKernel();
+                                    return codec.kernel == &android::base64::kScalarKernel;
                                 }),
                  codecs.end());
     return codecs;

@@ -2,7 +2,7 @@
 // as the SSSE3 kernel does. Compiled on x86-64 with a target attribute, so the library still
 // loads on any x86-64 CPU; the dispatch picks it only where the CPU has AVX2.
 
-#include "codec/KernelTable.h"
+#include "codec/x86/Avx2Kernel.h"
 
 #if defined(__x86_64__)
 
@@ -11,6 +11,7 @@
 
 #define QUORVEL_X86_TARGET __attribute__((target("avx2"), always_inline)) inline
 
+#include "codec/x86/CpuFeatures.h"
 #include "codec/x86/DecoderLoop.h"
 #include "codec/x86/EncoderLoop.h"
 #include "codec/x86/Tables.h"
@@ -21,7 +22,8 @@ namespace {
 
 struct Avx2 {
     using V = __m256i;
-    static constexpr size_t kGroups = 8, kStoredBytes = 28;
+    static constexpr size_t kGroups = avx2::kStepGroups, kStoredBytes = 28;
+    static constexpr size_t kStoreAlignment = avx2::kStoreAlignment;
 
     QUORVEL_X86_TARGET static V load(const void* in) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
@@ -86,13 +88,10 @@ __attribute__((target("avx2"))) size_t decodeAvx2(const char* in, size_t groups,
     return x86::decodeGroups<Avx2>(in, groups, out);
 }
 
-constexpr Kernel kAvx2 = {"avx2", encodeAvx2, decodeAvx2, nullptr, nullptr};
-
 }  // namespace
 
-const Kernel* avx2Kernel() {
-    return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
-}
+constexpr Kernel kAvx2Kernel = {"avx2",  x86::hasAvx2, encodeAvx2,        decodeAvx2,
+                                nullptr, nullptr,      avx2::kStepGroups, avx2::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

@@ -6,15 +6,13 @@
 // Every whole group is done here, none left to the scalar loops: the groups after the last
 // whole step are that step over again, shifted to end where the buffers end, and fewer groups
 // than a step go in a masked load and store, whose masked-off bytes are neither read nor
-// written and cannot fault. A store that crosses into the next page costs tens of cycles,
-// masked off there or not, so where the output reaches into another page, the bulk is stored
-// at multiples of 64 bytes, which cross none.
+// written and cannot fault. A store that crosses into the next page is slow, masked off
+// there or not, so where the output reaches into another page, the bulk is stored at
+// multiples of 64 bytes, which cross none.
 
-#include "codec/KernelTable.h"
+#include "codec/x86/Avx512VbmiKernel.h"
 
 #if defined(__x86_64__)
-
-#include <cpuid.h>
 
 // GCC 12's AVX-512 intrinsics give their unused merge source a self-initialised value, which
 // -Wmaybe-uninitialized or -Wuninitialized reports wherever they are inlined (GCC bug 105593,
@@ -32,6 +30,8 @@
 #include <stdint.h>
 
 #include "codec/Alphabet.h"
+#include "codec/x86/CpuFeatures.h"
+#include "codec/x86/StoreAlignment.h"
 #include "codec/x86/Tables.h"
 
 #define QUORVEL_AVX512_TARGET \
@@ -42,18 +42,16 @@ namespace android {
 namespace base64 {
 namespace {
 
-constexpr size_t kGroups = 16;  // a step: 48 bytes, 64 characters
+constexpr size_t kGroups = avx512vbmi::kStepGroups;  // a step: 48 bytes, 64 characters
+static_assert(avx512vbmi::kStoreAlignment == 64, "the bulk is stored a whole vector at a time");
 
-// From about 768 KiB of input, the input and its characters (7/3 of it) no longer fit in a
-// core's L2 cache, and encoding streams them from L3 as fast as memory copies do. There,
-// asking for the lines 1024 groups ahead (3 KiB of input, 4 KiB of characters, the latter
-// for writing) speeds encoding up by 6 to 10 %; below, the same prefetches only cost issue
-// slots. Decoding gained nothing measurable from them.
-constexpr size_t kPrefetchFromGroups = (768 << 10) / 3;
-constexpr size_t kPrefetchGroupsAhead = 1024;
-
-// Texts up to this long go a step at a time, without aligning their stores.
-constexpr size_t kShortText = 1024;
+// Encoding an input too large for a core's L2 cache (see the header) streams it and its
+// characters from farther away: there the encoder asks for the lines ahead of it, the input's
+// for reading and the characters' for writing; below, the same prefetches would only cost
+// issue slots. Decoding does not prefetch. docs/avx512-kernel.md has the measurements.
+using avx512vbmi::kPrefetchFromGroups;
+using avx512vbmi::kPrefetchGroupsAhead;
+using avx512vbmi::kShortText;
 
 struct alignas(64) ByteTable {
     unsigned char bytes[64];
@@ -245,8 +243,7 @@ QUORVEL_AVX512_INLINE EncodeLeft encodeSteps(const Encoder& encode, const unsign
     size_t left = groups;
     // Where the characters reach into another page and can be stored at multiples of 64
     // bytes, the first groups, up to 15, go in one masked step to get there.
-    const size_t misalignment = reinterpret_cast<uintptr_t>(out) % 64;
-    const size_t leading = misalignment % 4 == 0 ? (64 - misalignment) % 64 / 4 : 0;
+    const size_t leading = x86::groupsToAlignment<avx512vbmi::kStoreAlignment>(out);
     if (leading > 0 && left >= leading + 64 && spansPages(out, 4 * groups)) {
         encode.few(in, leading, out);
         in += 3 * leading;
@@ -389,33 +386,16 @@ QUORVEL_AVX512_TARGET unsigned long decodeWholeAvx512Vbmi(const char* in, unsign
     return decoded;
 }
 
-constexpr Kernel kAvx512Vbmi = {"avx512vbmi", nullptr, nullptr, encodeWholeAvx512Vbmi,
-                                decodeWholeAvx512Vbmi};
-
-// The CPU has AVX-512 F, BW, VL and VBMI, and BMI2 and PREFETCHW (which every CPU with those
-// has),
-// and the operating system saves and restores the opmask registers and all 512 bits of the
-// 32 vector registers (XCR0 bits 5 to 7, with the SSE and AVX state of bits 1 and 2);
-// without that the instructions fault.
-bool cpuAndSystemSupportAvx512Vbmi() {
-    unsigned eax, ebx, ecx, edx;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || (ecx & bit_OSXSAVE) == 0) return false;
-    unsigned xcr0Low, xcr0High;
-    __asm__("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
-    constexpr unsigned kZmmAndOpmaskState = 0xe6;
-    if ((xcr0Low & kZmmAndOpmaskState) != kZmmAndOpmaskState) return false;
-    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
-    constexpr unsigned kFoundationBwVl = bit_AVX512F | bit_AVX512BW | bit_AVX512VL;
-    if ((ebx & kFoundationBwVl) != kFoundationBwVl || (ecx & bit_AVX512VBMI) == 0) return false;
-    if ((ebx & bit_BMI2) == 0) return false;
-    return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) && (ecx & bit_PRFCHW) != 0;
-}
-
 }  // namespace
 
-const Kernel* avx512VbmiKernel() {
-    return cpuAndSystemSupportAvx512Vbmi() ? &kAvx512Vbmi : nullptr;
-}
+constexpr Kernel kAvx512VbmiKernel = {"avx512vbmi",
+                                      x86::hasAvx512Vbmi,
+                                      nullptr,
+                                      nullptr,
+                                      encodeWholeAvx512Vbmi,
+                                      decodeWholeAvx512Vbmi,
+                                      avx512vbmi::kStepGroups,
+                                      avx512vbmi::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

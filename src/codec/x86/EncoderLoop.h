@@ -12,6 +12,7 @@
  * passes a Vector type with the operations below, each inline with those attributes:
  *   V, kGroups, table(t), bytes(b), words(w), bitAnd, add8, shuffle   as for the decoder
  *                        (DecoderLoop.h)
+ *   kStoreAlignment      the vector's width, to which the stores of characters are aligned
  *   bitOr, subtract8, subtractSaturated8 (unsigned), greater8 (signed),
  *   multiplyHigh16 (unsigned), multiplyLow16
  *   spreadTable()        the shuffle that puts each group of loadGroups() in a 32-bit slot
@@ -30,6 +31,7 @@
 #include <string.h>
 
 #include "codec/ScalarLoops.h"
+#include "codec/x86/StoreAlignment.h"
 #include "codec/x86/Tables.h"
 
 #ifndef QUORVEL_X86_TARGET
@@ -87,11 +89,10 @@ template <typename Vector>
 QUORVEL_X86_TARGET size_t encodeGroups(const unsigned char* in, size_t groups, char* out) {
     using V = typename Vector::V;
     constexpr size_t kStep = Vector::kGroups;
-    constexpr size_t kWidth = sizeof(V);
+    static_assert(Vector::kStoreAlignment == sizeof(V), "the stores align to the vector's width");
     // Stores at multiples of the vector's width never split a cache line: where the
     // characters can be aligned so, encode the first groups one by one until they are.
-    const size_t misalignment = reinterpret_cast<uintptr_t>(out) % kWidth;
-    const size_t leading = misalignment % 4 == 0 ? (kWidth - misalignment) % kWidth / 4 : 0;
+    const size_t leading = groupsToAlignment<Vector::kStoreAlignment>(out);
     // A step's load reads 4 bytes past its groups: two groups more must follow the first
     // step's.
     if (groups < leading + kStep + 2) return 0;

@@ -2,7 +2,7 @@
 // a target attribute, so the library still loads on any x86-64 CPU; the dispatch picks it
 // only where the CPU has SSSE3 and runs none of the kernels before it in the table.
 
-#include "codec/KernelTable.h"
+#include "codec/x86/Ssse3Kernel.h"
 
 #if defined(__x86_64__)
 
@@ -10,6 +10,7 @@
 
 #define QUORVEL_X86_TARGET __attribute__((target("ssse3"), always_inline)) inline
 
+#include "codec/x86/CpuFeatures.h"
 #include "codec/x86/DecoderLoop.h"
 #include "codec/x86/EncoderLoop.h"
 #include "codec/x86/Tables.h"
@@ -20,7 +21,8 @@ namespace {
 
 struct Ssse3 {
     using V = __m128i;
-    static constexpr size_t kGroups = 4, kStoredBytes = 16;
+    static constexpr size_t kGroups = ssse3::kStepGroups, kStoredBytes = 16;
+    static constexpr size_t kStoreAlignment = ssse3::kStoreAlignment;
 
     QUORVEL_X86_TARGET static V load(const void* in) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
@@ -71,13 +73,11 @@ __attribute__((target("ssse3"))) size_t decodeSsse3(const char* in, size_t group
     return x86::decodeGroups<Ssse3>(in, groups, out);
 }
 
-constexpr Kernel kSsse3 = {"ssse3", encodeSsse3, decodeSsse3, nullptr, nullptr};
-
 }  // namespace
 
-const Kernel* ssse3Kernel() {
-    return __builtin_cpu_supports("ssse3") ? &kSsse3 : nullptr;
-}
+constexpr Kernel kSsse3Kernel = {
+        "ssse3", x86::hasSsse3, encodeSsse3,        decodeSsse3,
+        nullptr, nullptr,       ssse3::kStepGroups, ssse3::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

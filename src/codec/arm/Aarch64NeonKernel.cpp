@@ -1,24 +1,27 @@
-// The NEON kernel: 48 bytes into 64 characters a step, and back. NEON is part of AArch64,
-// so there it is chosen at compile time; the structured loads and stores de-interleave
+// The AArch64 NEON kernel: 48 bytes into 64 characters a step, and back. NEON is part of
+// AArch64, so there it is chosen at compile time; the structured loads and stores de-interleave
 // and re-interleave the groups, and table lookups translate 16 characters at a time.
 // Both directions advance their pointers to an end pointer: one compare an iteration, and no
 // size arithmetic in the loops for the device's integer-overflow sanitizer to check.
 // docs/neon.md gives the loops' cost on the device's cores and the other loops measured.
 
-#include "codec/KernelTable.h"
+#include "codec/arm/Aarch64NeonKernel.h"
 
-#if defined(__aarch64__)
+#if defined(QUORVEL_AARCH64_NEON_KERNEL)
 
 #include <arm_neon.h>
 
 #include "codec/Alphabet.h"
 #include "codec/ScalarLoops.h"
-#include "codec/arm/NeonEncodeIterations.h"
+#include "codec/arm/Aarch64NeonEncodeIterations.h"
 #include "codec/arm/NeonGroups.h"
 
 namespace android {
 namespace base64 {
 namespace {
+
+// A step is one structured load or store of 16 lanes: 48 bytes, 64 characters.
+static_assert(neon64::kStepGroups == 16, "a step is 16 lanes of each of a group's bytes");
 
 // The 64 characters of 16 groups, from their de-interleaved bytes: byte 0, 1 and 2 of each.
 inline uint8x16x4_t charsOf(const uint8x16x3_t& bytes, const uint8x16x4_t& alphabet) {
@@ -99,13 +102,10 @@ size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
     return steps * 16;
 }
 
-constexpr Kernel kNeon = {"neon", encodeNeon, decodeNeon, nullptr, nullptr};
-
 }  // namespace
 
-const Kernel* neonKernel() {
-    return &kNeon;
-}
+constexpr Kernel kNeon64Kernel = {"neon64", everyCpu, encodeNeon,          decodeNeon,
+                                  nullptr,  nullptr,  neon64::kStepGroups, neon64::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

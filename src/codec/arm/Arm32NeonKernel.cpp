@@ -1,7 +1,7 @@
 // The 32-bit ARM NEON kernel: 48 bytes into 64 characters a step, and back, like the AArch64
-// kernel (NeonKernel.cpp), from what AArch32 NEON has. An arm64 device's 32-bit processes
-// run on its ARMv8-A cores, all of which have NEON, and Soong's arch variants for them turn
-// it on; so the kernel is chosen at compile time wherever the compiler targets NEON.
+// kernel (Aarch64NeonKernel.cpp), from what AArch32 NEON has. An arm64 device's 32-bit
+// processes run on its ARMv8-A cores, all of which have NEON, and Soong's arch variants for
+// them turn it on; so the kernel is chosen at compile time wherever the compiler targets NEON.
 //
 // AArch32 has no 64-entry lookup: vtbl and vtbx look up 8 indexes at a time (a D register)
 // in at most 32 entries. A 64-entry lookup is therefore a vtbl of the first 32 entries, which
@@ -12,9 +12,9 @@
 // need more registers than there are. docs/neon.md gives the loops' cost on the device's
 // cores and the other loops measured.
 
-#include "codec/KernelTable.h"
+#include "codec/arm/Arm32NeonKernel.h"
 
-#if defined(__arm__) && defined(__ARM_NEON)
+#if defined(QUORVEL_ARM32_NEON_KERNEL)
 
 #include <arm_neon.h>
 
@@ -24,6 +24,9 @@
 namespace android {
 namespace base64 {
 namespace {
+
+// A step is one structured load or store of 16 lanes: 48 bytes, 64 characters.
+static_assert(neon32::kStepGroups == 16, "a step is 16 lanes of each of a group's bytes");
 
 // Tables of 16 and 32 entries for vtbl and vtbx, from 16-byte loads: GCC 12 has no vld1_u8_x2
 // or vld1_u8_x4 for AArch32.
@@ -141,13 +144,10 @@ size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
     return steps * 16;
 }
 
-constexpr Kernel kNeon = {"neon", encodeNeon, decodeNeon, nullptr, nullptr};
-
 }  // namespace
 
-const Kernel* neonKernel() {
-    return &kNeon;
-}
+constexpr Kernel kNeon32Kernel = {"neon32", everyCpu, encodeNeon,          decodeNeon,
+                                  nullptr,  nullptr,  neon32::kStepGroups, neon32::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

@@ -1,6 +1,6 @@
-// The NEON encoder's main loop: whole iterations of four steps and six groups on the
+// The AArch64 NEON encoder's main loop: whole iterations of four steps and six groups on the
 // general-purpose registers, in assembly, so that its instruction order holds in every build.
-// Only NeonKernel.cpp includes it.
+// Only Aarch64NeonKernel.cpp includes it.
 
 #pragma once
 
