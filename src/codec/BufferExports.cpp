@@ -21,25 +21,40 @@ unsigned long Base64_OutputSize(bool encode, unsigned long length) {
 
 namespace {
 
+// The bulk on a kernel that leaves the last group to the driver. Apart, with the kernel last,
+// so that every path of the exports passes their own arguments on where they are: clang
+// would otherwise move them on every path for this one.
+__attribute__((noinline)) unsigned long encodeBulk(const unsigned char* in, char* out,
+                                                   unsigned long length,
+                                                   const base64::Kernel& kernel) {
+    return base64::encodeWith(kernel, in, out, length);
+}
+
+__attribute__((noinline)) unsigned long decodeBulk(const char* in, unsigned char* out,
+                                                   unsigned long length,
+                                                   const base64::Kernel& kernel) {
+    return base64::decodeWith(kernel, in, out, length);
+}
+
 // Where the active kernel does whole buffers, every call goes to it. Otherwise small inputs
 // are left to the scalar loops, without consulting the dispatch where no kernel of this
 // build does whole buffers.
 unsigned long encodeOn(const base64::Kernel& kernel, const unsigned char* in, char* out,
                        unsigned long length) {
     if (base64::kHasWholeBufferKernel && kernel.encodeWhole != nullptr) {
-        return base64::encodeWholeWith(kernel, in, out, length);
+        return base64::encodeWholeWith(in, out, length, kernel);
     }
     return length < base64::kBulkThreshold ? base64::encodeScalar(in, out, length)
-                                           : base64::encodeWith(kernel, in, out, length);
+                                           : encodeBulk(in, out, length, kernel);
 }
 
 unsigned long decodeOn(const base64::Kernel& kernel, const char* in, unsigned char* out,
                        unsigned long length) {
     if (base64::kHasWholeBufferKernel && kernel.decodeWhole != nullptr) {
-        return base64::decodeWholeWith(kernel, in, out, length);
+        return base64::decodeWholeWith(in, out, length, kernel);
     }
     return length < base64::kBulkThreshold ? base64::decodeScalar(in, out, length)
-                                           : base64::decodeWith(kernel, in, out, length);
+                                           : decodeBulk(in, out, length, kernel);
 }
 
 // The first call: the dispatch chooses, and its choice takes the call.

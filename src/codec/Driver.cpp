@@ -98,7 +98,7 @@ unsigned long decodeScalar(const char* in, unsigned char* out, unsigned long len
 unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* out,
                          unsigned long length) {
     if (kHasWholeBufferKernel && kernel.encodeWhole != nullptr) {
-        return encodeWholeWith(kernel, in, out, length);
+        return encodeWholeWith(in, out, length, kernel);
     }
     return encodeBuffer(&kernel, in, out, length);
 }
@@ -106,25 +106,25 @@ unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* ou
 unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* out,
                          unsigned long length) {
     if (kHasWholeBufferKernel && kernel.decodeWhole != nullptr) {
-        return decodeWholeWith(kernel, in, out, length);
+        return decodeWholeWith(in, out, length, kernel);
     }
     return decodeBuffer(&kernel, in, out, length);
 }
 
 // The checks and the lengths, and the kernel's call as the last step: these save no
 // registers.
-unsigned long encodeWholeWith(const Kernel& kernel, const unsigned char* in, char* out,
-                              unsigned long length) {
+unsigned long encodeWholeWith(const unsigned char* in, char* out, unsigned long length,
+                              const Kernel& kernel) {
     const unsigned long textLength = encodedLength(length);
     if (out == nullptr || textLength == 0) return 0;
-    return kernel.encodeWhole(in, length, out, textLength);
+    return kernel.encodeWhole(in, out, length, textLength);
 }
 
-unsigned long decodeWholeWith(const Kernel& kernel, const char* text, unsigned char* out,
-                              unsigned long length) {
+unsigned long decodeWholeWith(const char* text, unsigned char* out, unsigned long length,
+                              const Kernel& kernel) {
     if (out == nullptr || length == 0 || length % 4 != 0) return 0;
     const auto* in = reinterpret_cast<const unsigned char*>(text);
-    return kernel.decodeWhole(text, length, out, decodedCapacity(length) - padsAtEnd(in, length));
+    return kernel.decodeWhole(text, out, length, decodedCapacity(length) - padsAtEnd(in, length));
 }
 
 }  // namespace base64

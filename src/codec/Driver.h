@@ -30,10 +30,11 @@ unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* ou
                          unsigned long length);
 
 // The whole buffer on a |kernel| that does whole buffers (Kernel.h): the exports' path there.
-unsigned long encodeWholeWith(const Kernel& kernel, const unsigned char* in, char* out,
-                              unsigned long length);
-unsigned long decodeWholeWith(const Kernel& kernel, const char* in, unsigned char* out,
-                              unsigned long length);
+// The kernel comes last, so that the exports pass their own arguments on where they are.
+unsigned long encodeWholeWith(const unsigned char* in, char* out, unsigned long length,
+                              const Kernel& kernel);
+unsigned long decodeWholeWith(const char* in, unsigned char* out, unsigned long length,
+                              const Kernel& kernel);
 
 }  // namespace base64
 }  // namespace android

@@ -41,13 +41,13 @@ struct Kernel {
     // |out|, the last group with its pads: textLength is the driver's encodedLength(length).
     // Reads nothing past in + length, writes nothing past out + textLength; returns
     // textLength, so that the driver's call can be its last step.
-    unsigned long (*encodeWhole)(const unsigned char* in, unsigned long length, char* out,
+    unsigned long (*encodeWhole)(const unsigned char* in, char* out, unsigned long length,
                                  unsigned long textLength);
 
     // Decodes the |length| characters at |in|, a multiple of 4 and at least 4, into the
     // |decoded| bytes at |out|: the driver's count, 3 for each group less one for each pad
     // among the last two characters. Writes nothing past out + decoded; returns decoded.
-    unsigned long (*decodeWhole)(const char* in, unsigned long length, unsigned char* out,
+    unsigned long (*decodeWhole)(const char* in, unsigned char* out, unsigned long length,
                                  unsigned long decoded);
 
     // The shape of its loops, which the tests straddle: the groups of one vector step, and

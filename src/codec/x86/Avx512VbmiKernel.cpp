@@ -276,7 +276,7 @@ QUORVEL_AVX512_INLINE EncodeLeft encodeSteps(const Encoder& encode, const unsign
 // More than a step: the steps, then the last groups, the short one among them, as a step
 // that ends where the input and the characters end, with the pads in its last characters.
 __attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long encodeSteps(
-        const unsigned char* in, unsigned long length, char* out, unsigned long textLength) {
+        const unsigned char* in, char* out, unsigned long length, unsigned long textLength) {
     const Encoder encode;
     const size_t groups = textLength / 4, pads = 3 * groups - length;
     const EncodeLeft left = encodeSteps(encode, in, groups - (pads != 0), out);
@@ -292,10 +292,10 @@ __attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long encodeSteps(
 // Up to kShortText characters: whole steps from masked loads, which read nothing past the
 // input, then the last groups in a masked load and a masked store, with the pads. Longer
 // texts in a function of their own, so that this path saves no registers.
-QUORVEL_AVX512_TARGET unsigned long encodeWholeAvx512Vbmi(const unsigned char* in,
-                                                          unsigned long length, char* out,
+QUORVEL_AVX512_TARGET unsigned long encodeWholeAvx512Vbmi(const unsigned char* in, char* out,
+                                                          unsigned long length,
                                                           unsigned long textLength) {
-    if (textLength > kShortText) return encodeSteps(in, length, out, textLength);
+    if (textLength > kShortText) return encodeSteps(in, out, length, textLength);
     const Encoder encode;
     char* const end = out + textLength;
     // Left as it is: a few steps at most, which an unrolled loop's set-up would outweigh.
@@ -360,8 +360,8 @@ QUORVEL_AVX512_INLINE DecodeLeft decodeSteps(const Decoder& decode, const char* 
 // the last group's bytes give them, then the last groups as a step that ends where the text
 // ends, storing only the bytes before the pads, as a 32-byte and a masked 16-byte store.
 __attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long decodeSteps(const char* in,
-                                                                          unsigned long length,
                                                                           unsigned char* out,
+                                                                          unsigned long length,
                                                                           unsigned long decoded) {
     const Decoder decode;
     const size_t groups = length / 4;
@@ -377,10 +377,10 @@ __attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long decodeSteps(const 
 
 // A step or less: one masked load, and one masked store of the bytes. The rest in a function
 // of its own, so that this path saves no registers.
-QUORVEL_AVX512_TARGET unsigned long decodeWholeAvx512Vbmi(const char* in, unsigned long length,
-                                                          unsigned char* out,
+QUORVEL_AVX512_TARGET unsigned long decodeWholeAvx512Vbmi(const char* in, unsigned char* out,
+                                                          unsigned long length,
                                                           unsigned long decoded) {
-    if (length > 64) return decodeSteps(in, length, out, decoded);
+    if (length > 64) return decodeSteps(in, out, length, decoded);
     const Decoder decode;
     storeFirst(decoded, out, decode(loadFirst(length, in)));
     return decoded;
