@@ -18,6 +18,12 @@ namespace base64 {
 // whole buffers (Kernel.h). The results are the same either way.
 inline constexpr size_t kBulkThreshold = 48;
 
+// Below this many bytes or characters the exports leave even a kernel that does whole
+// buffers out: its masked store reaches 64 bytes, masked off or not, and a load of any of
+// them that follows soon, such as the next call's input beside a caller's output on its
+// stack, waits for the store to complete. That wait outweighs so few groups' scalar loops.
+inline constexpr size_t kWholeBufferFrom = 16;
+
 // The whole buffer on the scalar loops alone.
 unsigned long encodeScalar(const unsigned char* in, char* out, unsigned long length);
 unsigned long decodeScalar(const char* in, unsigned char* out, unsigned long length);

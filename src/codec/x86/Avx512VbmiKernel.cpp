@@ -3,12 +3,14 @@
 // attribute, so the library still loads on any x86-64 CPU; the dispatch picks it only where
 // the CPU has AVX-512 F, BW, VL and VBMI and the operating system saves the registers.
 //
-// Every whole group is done here, none left to the scalar loops: the groups after the last
-// whole step are that step over again, shifted to end where the buffers end, and fewer groups
-// than a step go in a masked load and store, whose masked-off bytes are neither read nor
-// written and cannot fault. A store that crosses into the next page is slow, masked off
-// there or not, so where the output reaches into another page, the bulk is stored at
-// multiples of 64 bytes, which cross none.
+// It does whole buffers, none left to the scalar loops, the last group and its pads
+// included: the bytes missing from the last group are masked off its load, so they count as
+// zero, and the pads are blended into its characters under a mask. A short buffer goes a
+// step at a time, its last step in a masked load and store, whose masked-off bytes are
+// neither read nor written and cannot fault. In a longer one, the groups after the last
+// whole step are that step over again, shifted to end where the buffers end. A store that
+// crosses into the next page is slow, masked off there or not, so where a long output
+// reaches into another page, the bulk is stored at multiples of 64 bytes, which cross none.
 
 #include "codec/x86/Avx512VbmiKernel.h"
 
