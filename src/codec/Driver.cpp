@@ -13,6 +13,9 @@
 namespace android {
 namespace base64 {
 
+// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
+// and so are the lengths that these pass on.
+
 namespace {
 
 // The whole groups of [in, end), then the last one or two bytes, if any: the missing ones
@@ -126,6 +129,8 @@ unsigned long decodeWholeWith(const char* text, unsigned char* out, unsigned lon
     const auto* in = reinterpret_cast<const unsigned char*>(text);
     return kernel.decodeWhole(text, out, length, decodedCapacity(length) - padsAtEnd(in, length));
 }
+
+// NOLINTEND(google-runtime-int)
 
 }  // namespace base64
 }  // namespace android

@@ -24,6 +24,9 @@ inline constexpr size_t kBulkThreshold = 48;
 // stack, waits for the store to complete. That wait outweighs so few groups' scalar loops.
 inline constexpr size_t kWholeBufferFrom = 16;
 
+// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
+// and so are the lengths that these pass on.
+
 // The whole buffer on the scalar loops alone.
 unsigned long encodeScalar(const unsigned char* in, char* out, unsigned long length);
 unsigned long decodeScalar(const char* in, unsigned char* out, unsigned long length);
@@ -41,6 +44,7 @@ unsigned long encodeWholeWith(const unsigned char* in, char* out, unsigned long 
                               const Kernel& kernel);
 unsigned long decodeWholeWith(const char* in, unsigned char* out, unsigned long length,
                               const Kernel& kernel);
+// NOLINTEND(google-runtime-int)
 
 }  // namespace base64
 }  // namespace android

@@ -35,6 +35,9 @@ struct Kernel {
     // alphabet, the pad among them, are worth 0. Returns how many groups it decoded.
     size_t (*decode)(const char* in, size_t groups, unsigned char* out);
 
+    // NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
+    // and so are the lengths of the whole buffers.
+
     // Whole buffers, or both null where the kernel leaves the last group to the driver.
     //
     // Encodes the |length| bytes at |in|, at least one, into the |textLength| characters at
@@ -49,6 +52,7 @@ struct Kernel {
     // among the last two characters. Writes nothing past out + decoded; returns decoded.
     unsigned long (*decodeWhole)(const char* in, unsigned char* out, unsigned long length,
                                  unsigned long decoded);
+    // NOLINTEND(google-runtime-int)
 
     // The shape of its loops, which the tests straddle: the groups of one vector step, and
     // the multiple of bytes that it may first bring its output to before its stores (1 where

@@ -167,7 +167,7 @@ struct Encoder {
 
     QUORVEL_AVX512_INLINE Encoder()
         : spread(loadTable(kSpreadGroups)),
-          shifts(_mm512_set1_epi64(static_cast<long long>(kFieldShifts))),
+          shifts(_mm512_set1_epi64(static_cast<int64_t>(kFieldShifts))),
           alphabet(_mm512_loadu_si512(kAlphabet)) {}
 
     // The 16 groups of the bottom 48 bytes into their 64 characters.
@@ -270,6 +270,9 @@ QUORVEL_AVX512_INLINE EncodeLeft encodeSteps(const Encoder& encode, const unsign
     }
     return {in, out, left};
 }
+
+// NOLINTBEGIN(google-runtime-int): the whole buffers' lengths are the exports', unsigned
+// long by their ABI.
 
 // The whole buffer: its groups, the last one perhaps short of bytes, are textLength / 4, and
 // each byte short of a group's three turns one of the last characters into the pad. The
@@ -387,6 +390,7 @@ QUORVEL_AVX512_TARGET unsigned long decodeWholeAvx512Vbmi(const char* in, unsign
     storeFirst(decoded, out, decode(loadFirst(length, in)));
     return decoded;
 }
+// NOLINTEND(google-runtime-int)
 
 }  // namespace
 
