@@ -8,6 +8,8 @@
 namespace android {
 namespace base64 {
 
+std::atomic<const Kernel*> activeKernelOnceChosen{nullptr};
+
 // It allocates nothing, so that the first call of an export cannot fail on memory.
 const Kernel& activeKernel() {
     static const Kernel& chosen = []() -> const Kernel& {
@@ -16,6 +18,7 @@ const Kernel& activeKernel() {
         }
         return kScalarKernel;
     }();
+    activeKernelOnceChosen.store(&chosen, std::memory_order_release);
     return chosen;
 }
 

@@ -53,9 +53,17 @@ QUORVEL_ALWAYS_INLINE void decodeRest(const unsigned char* in, size_t groups, si
     if (pads < 1) out[2] = static_cast<unsigned char>(last >> 16);
 }
 
+// The pads that shorten the result of a text of |length| characters, a multiple of 4 and at
+// least 4: only the last two characters, each on its own; a pad anywhere else decodes as six
+// zero bits like any character outside the alphabet.
+QUORVEL_ALWAYS_INLINE unsigned long padsAtEnd(const unsigned char* in, unsigned long length) {
+    return (in[length - 1] == kPad) + (in[length - 2] == kPad);
+}
+
 // The whole buffer: checks and lengths, then the bulk on |kernel|, if any, then the rest on
-// the scalar loops. Forced inline, so that each entry point below gets its own copy, and the
-// one without a kernel has no call in it.
+// the scalar loops. Forced
+// inline, so that each entry point below gets its own copy, and the one without a kernel has no
+// call in it.
 QUORVEL_ALWAYS_INLINE unsigned long encodeBuffer(const Kernel* kernel, const unsigned char* in,
                                                  char* out, unsigned long length) {
     const unsigned long textLength = encodedLength(length);
@@ -69,10 +77,7 @@ QUORVEL_ALWAYS_INLINE unsigned long decodeBuffer(const Kernel* kernel, const cha
                                                  unsigned char* out, unsigned long length) {
     if (out == nullptr || length == 0 || length % 4 != 0) return 0;
     const auto* in = reinterpret_cast<const unsigned char*>(text);
-
-    // Only the last two characters shorten the result, each on its own; a pad anywhere
-    // else decodes as six zero bits like any character outside the alphabet.
-    const unsigned long pads = (in[length - 1] == kPad) + (in[length - 2] == kPad);
+    const unsigned long pads = padsAtEnd(in, length);
     const unsigned long decoded = decodedCapacity(length) - pads;
 
     const size_t groups = length / 4 - 1;
@@ -95,12 +100,34 @@ unsigned long decodeScalar(const char* in, unsigned char* out, unsigned long len
 
 unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* out,
                          unsigned long length) {
+    if (kHasWholeBufferKernel && kernel.encodeWhole != nullptr) {
+        return encodeWholeWith(in, out, length, kernel);
+    }
     return encodeBuffer(&kernel, in, out, length);
 }
 
 unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* out,
                          unsigned long length) {
+    if (kHasWholeBufferKernel && kernel.decodeWhole != nullptr) {
+        return decodeWholeWith(in, out, length, kernel);
+    }
     return decodeBuffer(&kernel, in, out, length);
+}
+
+// The checks and the lengths, and the kernel's call as the last step: these save no
+// registers.
+unsigned long encodeWholeWith(const unsigned char* in, char* out, unsigned long length,
+                              const Kernel& kernel) {
+    const unsigned long textLength = encodedLength(length);
+    if (out == nullptr || textLength == 0) return 0;
+    return kernel.encodeWhole(in, out, length, textLength);
+}
+
+unsigned long decodeWholeWith(const char* text, unsigned char* out, unsigned long length,
+                              const Kernel& kernel) {
+    if (out == nullptr || length == 0 || length % 4 != 0) return 0;
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    return kernel.decodeWhole(text, out, length, decodedCapacity(length) - padsAtEnd(in, length));
 }
 
 // NOLINTEND(google-runtime-int)

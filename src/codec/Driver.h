@@ -12,10 +12,17 @@
 namespace android {
 namespace base64 {
 
-// Below this many bytes (encoding) or characters (decoding) a vector kernel would do one or
-// two steps at most, too few to be worth consulting the dispatch: the exports leave such
-// inputs to the scalar loops alone. The results are the same either way.
+// Below this many bytes (encoding) or characters (decoding) a vector kernel that leaves the
+// last group to the driver would do one or two steps at most, too few to be worth its call:
+// the exports leave such inputs to the scalar loops alone, unless the active kernel does
+// whole buffers (Kernel.h). The results are the same either way.
 inline constexpr size_t kBulkThreshold = 48;
+
+// Below this many bytes or characters the exports leave even a kernel that does whole
+// buffers out: its masked store reaches 64 bytes, masked off or not, and a load of any of
+// them that follows soon, such as the next call's input beside a caller's output on its
+// stack, waits for the store to complete. That wait outweighs so few groups' scalar loops.
+inline constexpr size_t kWholeBufferFrom = 16;
 
 // NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
 // and so are the lengths that these pass on.
@@ -24,12 +31,19 @@ inline constexpr size_t kBulkThreshold = 48;
 unsigned long encodeScalar(const unsigned char* in, char* out, unsigned long length);
 unsigned long decodeScalar(const char* in, unsigned char* out, unsigned long length);
 
-// The whole buffer, its bulk on |kernel|: the exports pass activeKernel(), tests and
-// benchmarks each kernel in turn.
+// The whole buffer on |kernel| where it does whole buffers, or else its bulk on |kernel|:
+// the exports pass activeKernel(), tests and benchmarks each kernel in turn.
 unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* out,
                          unsigned long length);
 unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* out,
                          unsigned long length);
+
+// The whole buffer on a |kernel| that does whole buffers (Kernel.h): the exports' path there.
+// The kernel comes last, so that the exports pass their own arguments on where they are.
+unsigned long encodeWholeWith(const unsigned char* in, char* out, unsigned long length,
+                              const Kernel& kernel);
+unsigned long decodeWholeWith(const char* in, unsigned char* out, unsigned long length,
+                              const Kernel& kernel);
 // NOLINTEND(google-runtime-int)
 
 }  // namespace base64

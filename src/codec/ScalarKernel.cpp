@@ -20,12 +20,8 @@ size_t decodeGroups(const char* in, size_t groups, unsigned char* out) {
 
 }  // namespace
 
-constexpr Kernel kScalarKernel = {"scalar",
-                                  everyCpu,
-                                  encodeGroups,
-                                  decodeGroups,
-                                  scalar::kStepGroups,
-                                  scalar::kStoreAlignment};
+constexpr Kernel kScalarKernel = {"scalar", everyCpu, encodeGroups,        decodeGroups,
+                                  nullptr,  nullptr,  scalar::kStepGroups, scalar::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

@@ -43,7 +43,7 @@ Bytes randomBytes(size_t size, PseudoRandom& random) {
 }
 
 // Every length whose whole groups reach mostGroups(), with each of the 0, 1 or 2 bytes past
-// them that the driver finishes with pads.
+// them that the last group finishes with pads.
 std::vector<Bytes> encodeInputs() {
     PseudoRandom random(14);
     std::vector<Bytes> inputs;
@@ -55,8 +55,8 @@ std::vector<Bytes> encodeInputs() {
 
 std::vector<Bytes> decodeInputs() {
     std::vector<Bytes> inputs;
-    // Every count of groups up to mostGroups() before the last one, which the driver
-    // finishes, and that one with 0, 1 and 2 pads (with 2, the kernel's room is the least it
+    // Every count of groups up to mostGroups() before the last one, which the driver or a
+    // kernel that does whole buffers finishes, and that one with 0, 1 and 2 pads (with 2, the kernel's room is the least it
     // may have): half the characters from the alphabet, half any code at all.
     PseudoRandom random(14);
     for (size_t groups = 1; groups <= mostGroups() + 1; ++groups) {
@@ -72,7 +72,7 @@ std::vector<Bytes> decodeInputs() {
     // Every code at each of the four places of a group, all within a kernel's vector steps:
     // the edges of the ranges that a kernel translates by lookups or comparisons, "*" and
     // "+", "9" and ":", "@" and "A", "z" and "{", 0x7f and 0x80, are where it can go wrong.
-    // The last group goes to the driver's scalar finish; the 1024 codes all stay in the bulk.
+    // A last group after them, so that the 1024 codes all stay clear of the text's end.
     Bytes everyCode;
     for (unsigned round = 0; round < 4; ++round) {
         for (unsigned code = 0; code < 256; ++code) {

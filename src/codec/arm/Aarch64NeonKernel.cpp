@@ -104,8 +104,8 @@ size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
 
 }  // namespace
 
-constexpr Kernel kNeon64Kernel = {
-        "neon64", everyCpu, encodeNeon, decodeNeon, neon64::kStepGroups, neon64::kStoreAlignment};
+constexpr Kernel kNeon64Kernel = {"neon64", everyCpu, encodeNeon,          decodeNeon,
+                                  nullptr,  nullptr,  neon64::kStepGroups, neon64::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

@@ -146,8 +146,8 @@ size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
 
 }  // namespace
 
-constexpr Kernel kNeon32Kernel = {
-        "neon32", everyCpu, encodeNeon, decodeNeon, neon32::kStepGroups, neon32::kStoreAlignment};
+constexpr Kernel kNeon32Kernel = {"neon32", everyCpu, encodeNeon,          decodeNeon,
+                                  nullptr,  nullptr,  neon32::kStepGroups, neon32::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

@@ -90,8 +90,8 @@ __attribute__((target("avx2"))) size_t decodeAvx2(const char* in, size_t groups,
 
 }  // namespace
 
-constexpr Kernel kAvx2Kernel = {"avx2",     x86::hasAvx2,      encodeAvx2,
-                                decodeAvx2, avx2::kStepGroups, avx2::kStoreAlignment};
+constexpr Kernel kAvx2Kernel = {"avx2",  x86::hasAvx2, encodeAvx2,        decodeAvx2,
+                                nullptr, nullptr,      avx2::kStepGroups, avx2::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

@@ -3,23 +3,27 @@
 // attribute, so the library still loads on any x86-64 CPU; the dispatch picks it only where
 // the CPU has AVX-512 F, BW, VL and VBMI and the operating system saves the registers.
 //
-// Every whole group is done here, none left to the scalar loops: the groups after the last
-// whole step are that step over again, shifted to end where the buffers end, and fewer groups
-// than a step go in a masked load and store, whose masked-off bytes are neither read nor
-// written and cannot fault. A store that crosses into the next page is slow, masked off
-// there or not, so where the output reaches into another page, the bulk is stored at
-// multiples of 64 bytes, which cross none.
+// It does whole buffers, none left to the scalar loops, the last group and its pads
+// included: the bytes missing from the last group are masked off its load, so they count as
+// zero, and the pads are blended into its characters under a mask. A short buffer goes a
+// step at a time, its last step in a masked load and store, whose masked-off bytes are
+// neither read nor written and cannot fault. In a longer one, the groups after the last
+// whole step are that step over again, shifted to end where the buffers end. A store that
+// crosses into the next page is slow, masked off there or not, so where a long output
+// reaches into another page, the bulk is stored at multiples of 64 bytes, which cross none.
 
 #include "codec/x86/Avx512VbmiKernel.h"
 
 #if defined(__x86_64__)
 
 // GCC 12's AVX-512 intrinsics give their unused merge source a self-initialised value, which
-// -Wmaybe-uninitialized reports wherever they are inlined (GCC bug 105593, mended in 13).
+// -Wmaybe-uninitialized or -Wuninitialized reports wherever they are inlined (GCC bug 105593,
+// mended in 13).
 // The report points into the header, so muting it there leaves this file's own code checked.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 #if defined(__GNUC__) && !defined(__clang__)
@@ -32,7 +36,8 @@
 #include "codec/x86/StoreAlignment.h"
 #include "codec/x86/Tables.h"
 
-#define QUORVEL_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,prfchw")))
+#define QUORVEL_AVX512_TARGET \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2,prfchw")))
 #define QUORVEL_AVX512_INLINE QUORVEL_AVX512_TARGET __attribute__((always_inline)) inline
 
 namespace android {
@@ -48,6 +53,7 @@ static_assert(avx512vbmi::kStoreAlignment == 64, "the bulk is stored a whole vec
 // issue slots. Decoding does not prefetch. docs/avx512-kernel.md has the measurements.
 using avx512vbmi::kPrefetchFromGroups;
 using avx512vbmi::kPrefetchGroupsAhead;
+using avx512vbmi::kShortText;
 
 struct alignas(64) ByteTable {
     unsigned char bytes[64];
@@ -123,7 +129,7 @@ QUORVEL_AVX512_INLINE __m512i loadTable(const ByteTable& table) {
 
 // The first |n| bytes of a vector, n from 0 to 64.
 QUORVEL_AVX512_INLINE __mmask64 firstBytes(size_t n) {
-    return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+    return _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(n));
 }
 
 // Whether the |size| bytes at |at| reach across a 4 KiB boundary: only then can a store among
@@ -225,14 +231,17 @@ struct Decoder {
     }
 };
 
-QUORVEL_AVX512_TARGET size_t encodeAvx512Vbmi(const unsigned char* in, size_t groups, char* out) {
-    const Encoder encode;
-    if (groups < kGroups) {
-        encode.few(in, groups, out);
-        return groups;
-    }
-    const unsigned char* const end = in + 3 * groups;
-    char* const outEnd = out + 4 * groups;
+// Where an encoder's loops stopped: the groups left, and where they start in both buffers.
+struct EncodeLeft {
+    const unsigned char* in;
+    char* out;
+    size_t groups;
+};
+
+// The whole steps of the |groups| groups at |in|, at least a step's, into their characters;
+// returns the groups left, fewer than a step's.
+QUORVEL_AVX512_INLINE EncodeLeft encodeSteps(const Encoder& encode, const unsigned char* in,
+                                             size_t groups, char* out) {
     size_t left = groups;
     // Where the characters reach into another page and can be stored at multiples of 64
     // bytes, the first groups, up to 15, go in one masked step to get there.
@@ -259,20 +268,62 @@ QUORVEL_AVX512_TARGET size_t encodeAvx512Vbmi(const unsigned char* in, size_t gr
     for (; left >= kGroups; left -= kGroups, in += 48, out += 64) {
         store(out, encode(loadFirst(48, in)));
     }
-    // The last groups, as a whole step that ends where the input and the characters end; it
-    // stores the characters before them over with the same ones.
-    if (left > 0) store(outEnd - 64, encode(loadFirst(48, end - 48)));
-    return groups;
+    return {in, out, left};
 }
 
-QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, size_t groups, unsigned char* out) {
-    const Decoder decode;
-    if (groups < kGroups) {
-        decode.few(in, groups, out);
-        return groups;
+// NOLINTBEGIN(google-runtime-int): the whole buffers' lengths are the exports', unsigned
+// long by their ABI.
+
+// The whole buffer: its groups, the last one perhaps short of bytes, are textLength / 4, and
+// each byte short of a group's three turns one of the last characters into the pad. The
+// missing bytes are masked off the loads, so they count as zero.
+//
+// More than a step: the steps, then the last groups, the short one among them, as a step
+// that ends where the input and the characters end, with the pads in its last characters.
+__attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long encodeSteps(
+        const unsigned char* in, char* out, unsigned long length, unsigned long textLength) {
+    const Encoder encode;
+    const size_t groups = textLength / 4, pads = 3 * groups - length;
+    const EncodeLeft left = encodeSteps(encode, in, groups - (pads != 0), out);
+    if (left.groups > 0 || pads != 0) {
+        const size_t first = groups - kGroups;
+        const __m512i chars = encode(loadFirst(length - 3 * first, in + 3 * first));
+        store(out + 4 * first,
+              _mm512_mask_mov_epi8(chars, ~firstBytes(64 - pads), _mm512_set1_epi8(kPad)));
     }
-    const char* const end = in + 4 * groups;
-    unsigned char* const outEnd = out + 3 * groups;
+    return textLength;
+}
+
+// Up to kShortText characters: whole steps from masked loads, which read nothing past the
+// input, then the last groups in a masked load and a masked store, with the pads. Longer
+// texts in a function of their own, so that this path saves no registers.
+QUORVEL_AVX512_TARGET unsigned long encodeWholeAvx512Vbmi(const unsigned char* in, char* out,
+                                                          unsigned long length,
+                                                          unsigned long textLength) {
+    if (textLength > kShortText) return encodeSteps(in, out, length, textLength);
+    const Encoder encode;
+    char* const end = out + textLength;
+    // Left as it is: a few steps at most, which an unrolled loop's set-up would outweigh.
+#pragma GCC unroll 1
+    for (; length > 48; length -= 48, in += 48, out += 64) store(out, encode(loadFirst(48, in)));
+    const size_t chars = end - out, pads = chars / 4 * 3 - length;
+    const __mmask64 padded = firstBytes(chars) ^ firstBytes(chars - pads);
+    storeFirst(chars, out,
+               _mm512_mask_mov_epi8(encode(loadFirst(length, in)), padded, _mm512_set1_epi8(kPad)));
+    return textLength;
+}
+
+// Where a decoder's loops stopped: the groups left, and where they start in both buffers.
+struct DecodeLeft {
+    const char* in;
+    unsigned char* out;
+    size_t groups;
+};
+
+// The whole steps of the |groups| groups at |in|, at least a step's, into their bytes at
+// |out|, which has room for 3 * groups + 1 bytes; returns the groups left, fewer than a step's.
+QUORVEL_AVX512_INLINE DecodeLeft decodeSteps(const Decoder& decode, const char* in, size_t groups,
+                                             unsigned char* out) {
     size_t left = groups;
     // Where the bytes reach into another page, they are stored at multiples of 64 bytes: four
     // steps' bytes fill three cache lines, stored whole from two steps' groups each. To get
@@ -307,16 +358,50 @@ QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, size_t groups, uns
     for (; left >= kGroups; left -= kGroups, in += 64, out += 48) {
         storeFirst48(out, decode(load(in)));
     }
-    // The last groups, as a whole step that ends where the text and the bytes end.
-    if (left > 0) storeFirst48(outEnd - 48, decode(load(end - 64)));
-    return groups;
+    return {in, out, left};
 }
+
+// The whole text. More than a step: every group but the last in steps, with the room that
+// the last group's bytes give them, then the last groups as a step that ends where the text
+// ends, storing only the bytes before the pads, as a 32-byte and a masked 16-byte store.
+__attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long decodeSteps(const char* in,
+                                                                          unsigned char* out,
+                                                                          unsigned long length,
+                                                                          unsigned long decoded) {
+    const Decoder decode;
+    const size_t groups = length / 4;
+    decodeSteps(decode, in, groups - 1, out);
+    unsigned char* const last = out + 3 * groups - 48;
+    const __m512i bytes = decode(load(in + length - 64));
+    const size_t pads = 3 * groups - decoded;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(last), _mm512_castsi512_si256(bytes));
+    _mm_mask_storeu_epi8(last + 32, static_cast<__mmask16>(0xffff >> pads),
+                         _mm512_extracti32x4_epi32(bytes, 2));
+    return decoded;
+}
+
+// A step or less: one masked load, and one masked store of the bytes. The rest in a function
+// of its own, so that this path saves no registers.
+QUORVEL_AVX512_TARGET unsigned long decodeWholeAvx512Vbmi(const char* in, unsigned char* out,
+                                                          unsigned long length,
+                                                          unsigned long decoded) {
+    if (length > 64) return decodeSteps(in, out, length, decoded);
+    const Decoder decode;
+    storeFirst(decoded, out, decode(loadFirst(length, in)));
+    return decoded;
+}
+// NOLINTEND(google-runtime-int)
 
 }  // namespace
 
-constexpr Kernel kAvx512VbmiKernel = {
-        "avx512vbmi",     x86::hasAvx512Vbmi,      encodeAvx512Vbmi,
-        decodeAvx512Vbmi, avx512vbmi::kStepGroups, avx512vbmi::kStoreAlignment};
+constexpr Kernel kAvx512VbmiKernel = {"avx512vbmi",
+                                      x86::hasAvx512Vbmi,
+                                      nullptr,
+                                      nullptr,
+                                      encodeWholeAvx512Vbmi,
+                                      decodeWholeAvx512Vbmi,
+                                      avx512vbmi::kStepGroups,
+                                      avx512vbmi::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

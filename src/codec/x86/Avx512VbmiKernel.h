@@ -1,4 +1,5 @@
-// The AVX-512 VBMI kernel (x86-64): 48 bytes into 64 characters a step, and back.
+// The AVX-512 VBMI kernel (x86-64): 48 bytes into 64 characters a step, and back, over the
+// whole buffer, the last group and its pads included.
 
 #pragma once
 
@@ -20,6 +21,10 @@ inline constexpr size_t kStoreAlignment = 64;
 // docs/avx512-kernel.md gives the figures behind both.
 inline constexpr size_t kPrefetchFromGroups = (768 << 10) / 3;
 inline constexpr size_t kPrefetchGroupsAhead = 1024;
+
+// Texts up to this many characters go a step at a time from masked loads, without aligning
+// their stores; longer ones align them where the output reaches into another page.
+inline constexpr size_t kShortText = 1024;
 }  // namespace avx512vbmi
 
 #if defined(__x86_64__)

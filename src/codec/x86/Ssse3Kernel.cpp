@@ -75,8 +75,9 @@ __attribute__((target("ssse3"))) size_t decodeSsse3(const char* in, size_t group
 
 }  // namespace
 
-constexpr Kernel kSsse3Kernel = {"ssse3",     x86::hasSsse3,      encodeSsse3,
-                                 decodeSsse3, ssse3::kStepGroups, ssse3::kStoreAlignment};
+constexpr Kernel kSsse3Kernel = {
+        "ssse3", x86::hasSsse3, encodeSsse3,        decodeSsse3,
+        nullptr, nullptr,       ssse3::kStepGroups, ssse3::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android
