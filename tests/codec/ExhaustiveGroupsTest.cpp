@@ -231,11 +231,17 @@ testing::AssertionResult sweeps(const Kernel& kernel, const char* direction, con
             if (memcmp(out, want, outBytes) == 0) continue;
             size_t group = 0;
             while (memcmp(out + outSize * group, want + outSize * group, outSize) == 0) ++group;
+            std::string input;
+            for (size_t i = 0; i < inSize; ++i) {
+                static const char kHex[] = "0123456789abcdef";
+                const auto byte = static_cast<unsigned char>(in[inSize * (first + group) + i]);
+                input += {kHex[byte >> 4], kHex[byte & 0xf]};
+            }
             return testing::AssertionFailure()
                    << kernel.name << " " << direction << ", " << sweep.place << " (calls of "
                    << sweep.groups << " groups, output at " << sweep.outAt
                    << " modulo a page): wrong at group " << group << " of the call at group "
-                   << first;
+                   << first << ", input 0x" << input;
         }
     }
     return testing::AssertionSuccess();
