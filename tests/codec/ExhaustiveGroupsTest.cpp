@@ -56,6 +56,13 @@
 #define QUORVEL_TEST_ASAN 1
 #endif
 #endif
+#if defined(__SANITIZE_THREAD__)
+#define QUORVEL_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUORVEL_TEST_TSAN 1
+#endif
+#endif
 
 namespace android {
 namespace base64 {
@@ -177,9 +184,11 @@ bool kernelPlaces(const Kernel& kernel, KernelPlaces& places) {
     return false;
 }
 
-// AddressSanitizer under the emulator makes every NEON instruction a call: there the sweeps
-// cover a sixteenth of the values, spread over all of them by f.
-#if defined(QUORVEL_TEST_ASAN) && (defined(__aarch64__) || defined(__arm__))
+// ThreadSanitizer makes every access of a vector a call, and AddressSanitizer does under the
+// emulator, where each is many instructions: there the sweeps cover a sixteenth of the
+// values, spread over all of them by f.
+#if defined(QUORVEL_TEST_TSAN) || \
+        (defined(QUORVEL_TEST_ASAN) && (defined(__aarch64__) || defined(__arm__)))
 constexpr size_t kCovered = kValues / 16;
 #define QUORVEL_SWEEP_NAME ReducedToOneValueIn16
 #else
