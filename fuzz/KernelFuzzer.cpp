@@ -32,10 +32,10 @@ bool untouched(const T* from, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace android::base64;
     if (size == 0) return 0;
-    // The first byte picks a misalignment of the rest, by its low four bits, and of the
-    // outputs, by its high four, in steps of four bytes up to 60: a kernel may align its
-    // stores to up to 64 bytes, and the encoders align only from a multiple of 4.
-    const size_t offset = data[0] % 16, outOffset = data[0] / 16 * 4;
+    // The first byte picks a misalignment of the rest, by its low three bits, and of the
+    // outputs, by its high five, in steps of two bytes up to 62: a kernel may align its
+    // stores to up to 64 bytes (its storeAlignment).
+    const size_t offset = data[0] % 8, outOffset = data[0] / 8 * 2;
     std::vector<uint8_t> buffer(offset + size - 1);
     if (size > 1) memcpy(buffer.data() + offset, data + 1, size - 1);
     const uint8_t* in = buffer.data() + offset;

@@ -19,6 +19,9 @@ static_assert(sizeof(kAlphabet) == 64 + 1);
 // Stands where RFC 4648 puts "=".
 inline constexpr char kPad = '-';
 
+// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
+// and so are the lengths that these pass on.
+
 // The longest input whose text length, 4 * ceil(n / 3), still fits in an unsigned long.
 inline constexpr unsigned long kMaxEncodableLength =
         std::numeric_limits<unsigned long>::max() / 4 * 3;
@@ -33,6 +36,7 @@ constexpr unsigned long encodedLength(unsigned long n) {
 constexpr unsigned long decodedCapacity(unsigned long length) {
     return length / 4 * 3;
 }
+// NOLINTEND(google-runtime-int)
 
 // Maps a character, taken as an unsigned byte, to its 6-bit value. The pad and every code
 // outside the alphabet map to 0, so that any text decodes to defined bytes.

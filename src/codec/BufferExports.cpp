@@ -15,6 +15,9 @@ namespace android {
 
 using base64::kDecodeTable;
 
+// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
+// and so are the lengths that these pass on.
+
 unsigned long Base64_OutputSize(bool encode, unsigned long length) {
     return encode ? base64::encodedLength(length) : base64::decodedCapacity(length);
 }
@@ -31,6 +34,8 @@ unsigned long Base64_Decode(const char* in, unsigned char* out, unsigned long le
                    ? base64::decodeScalar(in, out, length)
                    : base64::decodeWith(base64::activeKernel(), in, out, length);
 }
+
+// NOLINTEND(google-runtime-int)
 
 char* build_decoding_table() {
     char* table = new (std::nothrow) char[kDecodeTable.size()];

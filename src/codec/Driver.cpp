@@ -13,6 +13,9 @@
 namespace android {
 namespace base64 {
 
+// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
+// and so are the lengths that these pass on.
+
 namespace {
 
 // The whole groups of [in, end), then the last one or two bytes, if any: the missing ones
@@ -99,6 +102,8 @@ unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* ou
                          unsigned long length) {
     return decodeBuffer(&kernel, in, out, length);
 }
+
+// NOLINTEND(google-runtime-int)
 
 }  // namespace base64
 }  // namespace android

@@ -17,6 +17,9 @@ namespace base64 {
 // inputs to the scalar loops alone. The results are the same either way.
 inline constexpr size_t kBulkThreshold = 48;
 
+// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
+// and so are the lengths that these pass on.
+
 // The whole buffer on the scalar loops alone.
 unsigned long encodeScalar(const unsigned char* in, char* out, unsigned long length);
 unsigned long decodeScalar(const char* in, unsigned char* out, unsigned long length);
@@ -27,6 +30,7 @@ unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* ou
                          unsigned long length);
 unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* out,
                          unsigned long length);
+// NOLINTEND(google-runtime-int)
 
 }  // namespace base64
 }  // namespace android

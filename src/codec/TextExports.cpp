@@ -18,6 +18,9 @@
 
 namespace android {
 
+// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
+// and so are the lengths that these pass on.
+
 // The helpers' buffers are char[], the type that base64_cleanup() releases, and allocation
 // failures become each one's failure result. Their log lines print unsigned long counts with
 // %zu, as the formats have it; size_t is as wide as unsigned long on every Linux and Android
@@ -63,6 +66,7 @@ String8 base64Encode(const unsigned char* data, unsigned long inputLength) {
     return String8(scratch.get(), textLength);
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the export takes its String8 by value.
 unsigned char* base64Decode(String8 text, unsigned long* outLen) {
     const unsigned long length = text.length();
     if (length == 0) return nullptr;
@@ -81,6 +85,7 @@ unsigned char* base64Decode(String8 text, unsigned long* outLen) {
     return reinterpret_cast<unsigned char*>(decoded.release());
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the export takes its String8 by value.
 int Quorvel_GetDecodedData(String8 text, unsigned long len, void* out) {
     static constexpr char kName[] = "Quorvel_GetDecodedData";
     const unsigned long length = text.length();
@@ -116,5 +121,7 @@ int Quorvel_GetDecodedData(String8 text, unsigned long len, void* out) {
     memcpy(out, bytes + 4, len);
     return bytes[0];
 }
+
+// NOLINTEND(google-runtime-int)
 
 }  // namespace android

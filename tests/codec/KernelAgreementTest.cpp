@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "codec/KernelTable.h"
 #include "codec/x86/Avx512VbmiKernel.h"
 #include "support/GuardedOutput.h"
+#include "support/TestBytes.h"
 #include "support/TestCodecs.h"
 
 namespace android {
@@ -36,7 +36,7 @@ size_t mostGroups() {
     return most;
 }
 
-Bytes randomBytes(size_t size, std::mt19937& random) {
+Bytes randomBytes(size_t size, PseudoRandom& random) {
     Bytes bytes(size);
     for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random());
     return bytes;
@@ -45,7 +45,7 @@ Bytes randomBytes(size_t size, std::mt19937& random) {
 // Every length whose whole groups reach mostGroups(), with each of the 0, 1 or 2 bytes past
 // them that the driver finishes with pads.
 std::vector<Bytes> encodeInputs() {
-    std::mt19937 random(14);
+    PseudoRandom random(14);
     std::vector<Bytes> inputs;
     for (size_t length = 0; length <= 3 * mostGroups() + 2; ++length) {
         inputs.push_back(randomBytes(length, random));
@@ -58,7 +58,7 @@ std::vector<Bytes> decodeInputs() {
     // Every count of groups up to mostGroups() before the last one, which the driver
     // finishes, and that one with 0, 1 and 2 pads (with 2, the kernel's room is the least it
     // may have): half the characters from the alphabet, half any code at all.
-    std::mt19937 random(14);
+    PseudoRandom random(14);
     for (size_t groups = 1; groups <= mostGroups() + 1; ++groups) {
         for (size_t pads = 0; pads <= 2; ++pads) {
             Bytes text(4 * groups);
@@ -95,6 +95,8 @@ std::vector<Bytes> decodeInputs() {
     return inputs;
 }
 
+// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI.
+
 // One direction of the codec: its inputs, the room for an input's output, and the whole
 // buffer on the scalar loops and on the codec under test.
 struct Direction {
@@ -111,7 +113,7 @@ void PrintTo(const Direction& direction, std::ostream* out) {
     *out << direction.name;
 }
 
-const Direction kDirections[] = {
+constexpr Direction kDirections[] = {
         {"encode", "bytes", encodeInputs, encodedLength,
          [](const unsigned char* in, unsigned char* out, unsigned long length) {
              return encodeScalar(in, reinterpret_cast<char*>(out), length);
@@ -127,7 +129,7 @@ const Direction kDirections[] = {
              return codec.decode(reinterpret_cast<const char*>(in), out, length);
          }},
 };
-const Direction& kEncode = kDirections[0];
+constexpr const Direction& kEncode = kDirections[0];
 
 // |input| on |codec| gives what it gives on the scalar loops, into room of exactly that
 // size, at every place of |out|, and writes nothing outside that room.
@@ -169,6 +171,8 @@ testing::AssertionResult agreesWherever(const Codec& codec, const Direction& dir
     return testing::AssertionSuccess();
 }
 
+// NOLINTEND(google-runtime-int)
+
 class KernelAgreement : public testing::TestWithParam<std::tuple<Codec, Direction>> {
   protected:
     void SetUp() override {
@@ -203,7 +207,7 @@ TEST(KernelAgreementOnLargeInputs, Avx512VbmiAroundItsPrefetchThreshold) {
         GTEST_SKIP() << "this CPU cannot run the " << kAvx512VbmiKernel.name << " kernel";
     }
     constexpr size_t kFrom = avx512vbmi::kPrefetchFromGroups, kStep = avx512vbmi::kStepGroups;
-    std::mt19937 random(23);
+    PseudoRandom random(23);
     std::vector<Bytes> inputs;
     for (size_t groups : {kFrom - 1, kFrom, kFrom + 1, kFrom + kStep, kFrom + 2 * kStep - 1}) {
         inputs.push_back(randomBytes(3 * groups, random));

@@ -7,10 +7,10 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "support/TestBytes.h"
 #include "support/TestCodecs.h"
 
 namespace android {
@@ -23,11 +23,11 @@ INSTANTIATE_TEST_SUITE_P(AllKernels, OpenSslDifferential, testing::ValuesIn(allC
 
 TEST_P(OpenSslDifferential, EncodeAndDecodeAgreeOnEveryLength) {
     const Codec& codec = GetParam();
-    std::mt19937 random(20261222);
-    std::uniform_int_distribution<int> byte(0, 255);
+    PseudoRandom random(20261222);
     for (size_t n = 0; n <= 1000; ++n) {
         std::vector<unsigned char> bytes(n);
-        std::generate(bytes.begin(), bytes.end(), [&] { return byte(random); });
+        std::generate(bytes.begin(), bytes.end(),
+                      [&] { return static_cast<unsigned char>(random()); });
 
         std::string reference(Base64_OutputSize(true, n) + 1, '\0');
         const int referenceLength = EVP_EncodeBlock(

@@ -57,12 +57,13 @@ TEST_F(TextHelpers, Base64EncodeReturnsTheTextOrEmpty) {
 }
 
 TEST_F(TextHelpers, Base64DecodeHandsOutZeroTerminatedBytesOrNull) {
+    // NOLINTNEXTLINE(google-runtime-int): the exports' length type
     constexpr unsigned long kUntouched = 0xdeadbeef;
     const std::string warning = "W/Quorvel: base64Decode(), Decode Error!!!after decode (<ptr>), ";
     struct Case {
         std::string text;
-        const char* buffer;  // hexadecimal, with the zero bytes after the decoded ones
-        unsigned long outLen;
+        const char* buffer;    // hexadecimal, with the zero bytes after the decoded ones
+        unsigned long outLen;  // NOLINT(google-runtime-int): the exports' length type
         Lines lines;
     };
     const Case cases[] = {
@@ -75,7 +76,7 @@ TEST_F(TextHelpers, Base64DecodeHandsOutZeroTerminatedBytesOrNull) {
             {"ABC", nullptr, 0, {warning + "encSize(3), decodeSize(0)"}},
     };
     for (const Case& c : cases) {
-        unsigned long outLen = kUntouched;
+        unsigned long outLen = kUntouched;  // NOLINT(google-runtime-int): the exports' length type
         unsigned char* decoded = base64Decode(String8(c.text.c_str()), &outLen);
         EXPECT_EQ(c.outLen, outLen) << c.text;
         EXPECT_EQ(c.lines, takeLinesWithoutPointers()) << c.text;
@@ -100,12 +101,12 @@ std::string decodeError(const char* sizes) {
     return std::string("E/Quorvel: Quorvel_GetDecodedData(), Decode Error!!!after decode (), ") +
            sizes;
 }
-const std::string kFormat = "D/Quorvel: Quorvel_GetDecodedData decoded buffer isn't right format";
+constexpr char kFormat[] = "D/Quorvel: Quorvel_GetDecodedData decoded buffer isn't right format";
 
 TEST_F(TextHelpers, GetDecodedDataReadsRecordsAndNumbers) {
     struct Case {
         std::string text;
-        unsigned long len;
+        unsigned long len;  // NOLINT(google-runtime-int): the exports' length type
         int result;
         const char* payload;  // hexadecimal; null when |out| must stay untouched
         Lines lines;

@@ -1,8 +1,10 @@
-// Hexadecimal notation for byte strings in test tables and failure messages.
+// Hexadecimal notation for byte strings in test tables and failure messages, and the
+// pseudo-random words of test data.
 
 #pragma once
 
-#include <cstdio>
+#include <stdint.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,11 +18,28 @@ inline std::vector<unsigned char> fromHex(const std::string& hex) {
 }
 
 inline std::string toHex(const std::vector<unsigned char>& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
-    char byte[4];
     for (unsigned char b : bytes) {
-        snprintf(byte, sizeof(byte), hex.empty() ? "%02x" : " %02x", b);
-        hex += byte;
+        if (!hex.empty()) hex += ' ';
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 0x0f];
     }
     return hex;
 }
+
+// A fixed sequence of pseudo-random words from |seed| (xorshift32, which a zero seed would
+// stall): the same test data on every run and every architecture.
+class PseudoRandom {
+  public:
+    explicit PseudoRandom(uint32_t seed) : state_(seed != 0 ? seed : 1) {}
+    uint32_t operator()() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return state_;
+    }
+
+  private:
+    uint32_t state_;
+};

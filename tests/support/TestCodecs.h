@@ -17,6 +17,8 @@
 #include "codec/KernelTable.h"
 #include "codec/ScalarKernel.h"
 
+// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI.
+
 // What a call returned and what it left in its output buffer.
 template <typename Output>
 struct Result {
@@ -68,6 +70,8 @@ struct Codec {
         return copy;
     }
 };
+
+// NOLINTEND(google-runtime-int)
 
 // Test names and failure messages show the codec by its name.
 inline void PrintTo(const Codec& codec, std::ostream* out) {

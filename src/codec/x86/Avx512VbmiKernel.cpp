@@ -161,7 +161,7 @@ struct Encoder {
 
     QUORVEL_AVX512_INLINE Encoder()
         : spread(loadTable(kSpreadGroups)),
-          shifts(_mm512_set1_epi64(static_cast<long long>(kFieldShifts))),
+          shifts(_mm512_set1_epi64(static_cast<int64_t>(kFieldShifts))),
           alphabet(_mm512_loadu_si512(kAlphabet)) {}
 
     // The 16 groups of the bottom 48 bytes into their 64 characters.
