@@ -128,7 +128,9 @@ bool kernelPlaces(const Kernel& kernel, KernelPlaces& places) {
         // Encoding: fewer groups than a step, masked; where the output reaches into another
         // page, the groups to a multiple of 64 bytes in one masked step (the most, 15, with
         // the output 4 bytes past a cache line); pairs of steps, with prefetches on a large
-        // input and without; single steps; the last step, overlapping the one before.
+        // input and without; single steps; the last step, overlapping the one before. The
+        // masked few are swept at 15 groups, every lane but the last under the mask; fewer
+        // differ only in the mask, and the agreement test has every count of them.
         const size_t leading = kernel.storeAlignment / 4 - 1;
         places.encode = {
                 onceSweep("fewer groups than a step", step - 1),
