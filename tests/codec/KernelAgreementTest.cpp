@@ -129,7 +129,6 @@ constexpr Direction kDirections[] = {
              return codec.decode(reinterpret_cast<const char*>(in), out, length);
          }},
 };
-constexpr const Direction& kEncode = kDirections[0];
 
 // |input| on |codec| gives what it gives on the scalar loops, into room of exactly that
 // size, at every place of |out|, and writes nothing outside that room.
@@ -213,7 +212,8 @@ TEST(KernelAgreementOnLargeInputs, Avx512VbmiAroundItsPrefetchThreshold) {
         inputs.push_back(randomBytes(3 * groups, random));
     }
     const Codec codec = {kAvx512VbmiKernel.name, false, &kAvx512VbmiKernel};
-    EXPECT_TRUE(agreesWherever(codec, kEncode, inputs));
+    const Direction& encode = kDirections[0];
+    EXPECT_TRUE(agreesWherever(codec, encode, inputs));
 #else
     GTEST_SKIP() << "the avx512vbmi kernel is for x86-64 only";
 #endif
