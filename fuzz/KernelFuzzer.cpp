@@ -30,26 +30,32 @@ bool untouched(const T* from, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace android::base64;
+    using android::base64::decodeScalar;
+    using android::base64::decodeWith;
+    using android::base64::encodeScalar;
+    using android::base64::encodeWith;
+    using android::base64::Kernel;
+    using android::base64::kernelTable;
+    using android::base64::kScalarKernel;
     if (size == 0) return 0;
     // The first byte picks a misalignment of the rest, by its low three bits, and of the
     // outputs, by its high five, in steps of two bytes up to 62: a kernel may align its
     // stores to up to 64 bytes (its storeAlignment).
-    const size_t offset = data[0] % 8, outOffset = data[0] / 8 * 2;
+    const size_t offset = data[0] % 8, outOffset = size_t{data[0]} / 8 * 2;
     std::vector<uint8_t> buffer(offset + size - 1);
     if (size > 1) memcpy(buffer.data() + offset, data + 1, size - 1);
     const uint8_t* in = buffer.data() + offset;
     const size_t length = size - 1;
 
-    const unsigned long textLength = android::Base64_OutputSize(true, length);
+    const size_t textLength = android::Base64_OutputSize(true, length);
     std::vector<char> expectedText(textLength + 1, static_cast<char>(kSentinel));
-    const unsigned long encoded = encodeScalar(in, expectedText.data(), length);
+    const size_t encoded = encodeScalar(in, expectedText.data(), length);
     // The input read as text, cut to whole groups so that it decodes.
     const auto* text = reinterpret_cast<const char*>(in);
-    const unsigned long textIn = length / 4 * 4;
+    const size_t textIn = length / 4 * 4;
     std::vector<unsigned char> expectedBytes(android::Base64_OutputSize(false, textIn) + 1,
                                              kSentinel);
-    const unsigned long decoded = decodeScalar(text, expectedBytes.data(), textIn);
+    const size_t decoded = decodeScalar(text, expectedBytes.data(), textIn);
 
     for (const Kernel* kernel : kernelTable()) {
         if (kernel == &kScalarKernel || !kernel->supported()) continue;  // the reference

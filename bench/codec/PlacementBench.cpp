@@ -25,8 +25,11 @@
 
 namespace {
 
+// The exports' types, unsigned long by their ABI.
+// NOLINTBEGIN(google-runtime-int)
 using EncodeFn = unsigned long (*)(const unsigned char*, char*, unsigned long);
 using DecodeFn = unsigned long (*)(const char*, unsigned char*, unsigned long);
+// NOLINTEND(google-runtime-int)
 
 // The exports' mangled names: android::Base64_Encode and android::Base64_Decode.
 constexpr char kEncodeName[] = "_ZN7android13Base64_EncodeEPKhPcm";
@@ -45,13 +48,13 @@ struct Library {
 Library open(const char* path) {
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        fprintf(stderr, "%s\n", dlerror());
+        (void)fprintf(stderr, "%s\n", dlerror());
         exit(1);
     }
     Library library{reinterpret_cast<EncodeFn>(dlsym(handle, kEncodeName)),
                     reinterpret_cast<DecodeFn>(dlsym(handle, kDecodeName))};
     if (library.encode == nullptr || library.decode == nullptr) {
-        fprintf(stderr, "%s: the exports are missing\n", path);
+        (void)fprintf(stderr, "%s: the exports are missing\n", path);
         exit(1);
     }
     return library;
@@ -59,7 +62,7 @@ Library open(const char* path) {
 
 double nowNs() {
     timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    (void)clock_gettime(CLOCK_MONOTONIC, &t);  // cannot fail for CLOCK_MONOTONIC
     return t.tv_sec * 1e9 + t.tv_nsec;
 }
 
@@ -88,13 +91,22 @@ struct Result {
     }
 };
 
-// The best time per call of each build's |f| over |rounds| rounds of |iterations| calls,
-// the builds in turn, which goes first alternating from round to round.
+// How one placement is timed: |rounds| rounds of |iterations| calls on |length| bytes or
+// characters.
+struct Batch {
+    size_t length;
+    size_t iterations;
+    int rounds;
+};
+
+// The best time per call of each build's |f| over the batch's rounds, the builds in turn,
+// which goes first alternating from round to round.
 template <typename Fn, typename In, typename Out>
-void timeBoth(Fn baseline, Fn candidate, In in, Out out, size_t length, size_t iterations,
-              int rounds, double* base, double* cand) {
+void timeBoth(Fn baseline, Fn candidate, In in, Out out, const Batch& batch, double* base,
+              double* cand) {
+    const size_t length = batch.length, iterations = batch.iterations;
     *base = *cand = 1e30;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < batch.rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool isBase = (round % 2 == 0) == (turn == 0);
             const Fn f = isBase ? baseline : candidate;
@@ -114,8 +126,9 @@ size_t iterationsFor(size_t size) {
 }
 
 void fail(const char* what, size_t size, size_t in, size_t out) {
-    fprintf(stderr, "%s: the builds differ at %zu bytes, input offset %zu, output offset %zu\n",
-            what, size, in, out);
+    (void)fprintf(stderr,
+                  "%s: the builds differ at %zu bytes, input offset %zu, output offset %zu\n", what,
+                  size, in, out);
     exit(1);
 }
 
@@ -123,11 +136,11 @@ void fail(const char* what, size_t size, size_t in, size_t out) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: %s BASELINE.so CANDIDATE.so [ROUNDS] [SIZE...]\n", argv[0]);
+        (void)fprintf(stderr, "usage: %s BASELINE.so CANDIDATE.so [ROUNDS] [SIZE...]\n", argv[0]);
         return 2;
     }
     const Library base = open(argv[1]), cand = open(argv[2]);
-    const int rounds = argc > 3 ? atoi(argv[3]) : 7;
+    const int rounds = argc > 3 ? static_cast<int>(strtol(argv[3], nullptr, 10)) : 7;
     std::vector<size_t> sizes;
     for (int i = 4; i < argc; ++i) sizes.push_back(strtoul(argv[i], nullptr, 10));
     if (sizes.empty()) sizes.assign(std::begin(kDefaultSizes), std::end(kDefaultSizes));
@@ -167,10 +180,11 @@ int main(int argc, char** argv) {
                 }
 
                 double b, c;
-                timeBoth(base.encode, cand.encode, in, out, size, iterations, rounds, &b, &c);
-                encoding.add(b, c);
-                timeBoth(base.decode, cand.decode, inText, outB, textSize, iterations, rounds, &b,
+                timeBoth(base.encode, cand.encode, in, out, Batch{size, iterations, rounds}, &b,
                          &c);
+                encoding.add(b, c);
+                timeBoth(base.decode, cand.decode, inText, outB,
+                         Batch{textSize, iterations, rounds}, &b, &c);
                 decoding.add(b, c);
             }
         }
@@ -182,7 +196,7 @@ int main(int argc, char** argv) {
         row(encoding);
         row(decoding);
         printf("\n");
-        fflush(stdout);
+        (void)fflush(stdout);
     }
     return 0;
 }

@@ -43,6 +43,7 @@ QUORVEL_ALWAYS_INLINE void encodeRest(const unsigned char* in, const unsigned ch
 // All groups but the last, from |done| on, then the last, which yields one byte less for
 // each pad that shortens the result. The last group always writes its first byte: the
 // spare byte that the loops before it may use.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): two counts of groups, at one call.
 QUORVEL_ALWAYS_INLINE void decodeRest(const unsigned char* in, size_t groups, size_t done,
                                       unsigned long pads, unsigned char* out) {
     scalar::decodeWholeGroups(in + done * 4, groups - done, out + done * 3);

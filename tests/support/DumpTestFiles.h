@@ -26,6 +26,7 @@ inline const std::string& dumpDir() {
     return path;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): where, then what, as every call reads.
 inline void writeFile(const std::string& path, const std::string& content) {
     FILE* file = fopen(path.c_str(), "wbe");
     if (file == nullptr) {

@@ -13,6 +13,7 @@ Lines gLines;
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): liblog's signature.
 extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, ...) {
     static const char kLetters[] = "??VDIWEFS";
     std::string line = std::string(1, prio >= 0 && prio < 9 ? kLetters[prio] : '?') + "/" +
@@ -26,7 +27,7 @@ extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, .
     if (size > 0) {
         const size_t prefix = line.size();
         line.resize(prefix + size + 1);
-        vsnprintf(&line[prefix], size + 1, fmt, copy);
+        (void)vsnprintf(&line[prefix], size + 1, fmt, copy);  // the size measured above
         line.pop_back();
     }
     va_end(copy);

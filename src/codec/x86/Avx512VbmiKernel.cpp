@@ -280,8 +280,11 @@ QUORVEL_AVX512_INLINE EncodeLeft encodeSteps(const Encoder& encode, const unsign
 //
 // More than a step: the steps, then the last groups, the short one among them, as a step
 // that ends where the input and the characters end, with the pads in its last characters.
+// The whole-buffer entry's parameters.
+// NOLINTBEGIN(bugprone-easily-swappable-parameters)
 __attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long encodeSteps(
         const unsigned char* in, char* out, unsigned long length, unsigned long textLength) {
+    // NOLINTEND(bugprone-easily-swappable-parameters)
     const Encoder encode;
     const size_t groups = textLength / 4, pads = 3 * groups - length;
     const EncodeLeft left = encodeSteps(encode, in, groups - (pads != 0), out);
@@ -364,10 +367,13 @@ QUORVEL_AVX512_INLINE DecodeLeft decodeSteps(const Decoder& decode, const char* 
 // The whole text. More than a step: every group but the last in steps, with the room that
 // the last group's bytes give them, then the last groups as a step that ends where the text
 // ends, storing only the bytes before the pads, as a 32-byte and a masked 16-byte store.
+// The whole-buffer entry's parameters.
+// NOLINTBEGIN(bugprone-easily-swappable-parameters)
 __attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long decodeSteps(const char* in,
                                                                           unsigned char* out,
                                                                           unsigned long length,
                                                                           unsigned long decoded) {
+    // NOLINTEND(bugprone-easily-swappable-parameters)
     const Decoder decode;
     const size_t groups = length / 4;
     decodeSteps(decode, in, groups - 1, out);
