@@ -56,8 +56,9 @@ std::vector<Bytes> encodeInputs() {
 std::vector<Bytes> decodeInputs() {
     std::vector<Bytes> inputs;
     // Every count of groups up to mostGroups() before the last one, which the driver or a
-    // kernel that does whole buffers finishes, and that one with 0, 1 and 2 pads (with 2, the kernel's room is the least it
-    // may have): half the characters from the alphabet, half any code at all.
+    // kernel that does whole buffers finishes, and that one with 0, 1 and 2 pads (with 2, the
+    // kernel's room is the least it may have): half the characters from the alphabet, half any code
+    // at all.
     PseudoRandom random(14);
     for (size_t groups = 1; groups <= mostGroups() + 1; ++groups) {
         for (size_t pads = 0; pads <= 2; ++pads) {

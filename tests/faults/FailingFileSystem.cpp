@@ -214,8 +214,11 @@ int interposedFstatAtTime64(int dirFd, const char* name, void* status, int flags
 // NOLINTBEGIN(google-runtime-int)
 // The directory's reads: the library makes the getdents64 system call itself. Every other
 // system call goes through as it came, with the six arguments that any of them takes.
+// Uninstrumented: on i686 AddressSanitizer's own start-up makes its system calls through
+// syscall(), before its shadow memory exists, so this path may touch nothing that the
+// sanitizer checks until it knows the call is a directory read.
 long interposedSyscall(long number, ...) __asm__("syscall");
-long interposedSyscall(long number, ...) {
+__attribute__((no_sanitize("address", "undefined"))) long interposedSyscall(long number, ...) {
     va_list arguments;
     va_start(arguments, number);
     long a[6];
@@ -224,7 +227,7 @@ long interposedSyscall(long number, ...) {
     if (number == SYS_getdents64 && injected::failThisOne(Call::kGetdents, nullptr)) {
         return injected::fail();
     }
-    static const auto real = injected::next<long (*)(long, ...)>("syscall");
+    static const auto real = reinterpret_cast<long (*)(long, ...)>(dlsym(RTLD_NEXT, "syscall"));
     return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 
