@@ -5,12 +5,13 @@
 # is timed against the baseline's, and the baseline against a copy of itself, which shows
 # the noise. Run by hand, never in CI.
 #   bench/codec/run-placement.sh [REF]     # REF defaults to main; CPU=N picks the core
-#                                          # (default 13), ROUNDS=N the rounds (default 7)
+#                                          # (scripts/bench-cpu.sh), ROUNDS=N the rounds
+#                                          # (default 7)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 ref=${1:-main}
-cpu=${CPU:-13}
+source scripts/bench-cpu.sh
 rounds=${ROUNDS:-7}
 top=build/placement
 src=$top/baseline-src
