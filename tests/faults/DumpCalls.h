@@ -54,23 +54,33 @@ inline const std::vector<std::string>& fillerNames() {
     return names;
 }
 
+// Whether plant() also puts the filler entries in: a test that fails each call in turn plants
+// them only where it needs a directory of several reads, as each entry is a call more to fail.
+enum class Fillers : bool { kWithout, kWith };
+
 // Every entry that plant() puts in the dump directory.
-inline std::vector<std::string> plantedNames() {
+inline std::vector<std::string> plantedNames(Fillers fillers = Fillers::kWith) {
     std::vector<std::string> names = {kName, "other.pcm", "0dangling", "zero", kEmptyDir};
-    names.insert(names.end(), fillerNames().begin(), fillerNames().end());
+    if (fillers == Fillers::kWith) {
+        names.insert(names.end(), fillerNames().begin(), fillerNames().end());
+    }
     return names;
 }
 
 // The dump directory's entries, as far as an attempt may have removed them, and the decoys
 // with the dump's name outside it.
-inline void plant() {
+inline void plant(Fillers fillers = Fillers::kWith) {
     if (!exists(dumpDir() + kName)) writeFile(dumpDir() + kName, dumpContent());
     writeFile(dumpDir() + "other.pcm", "other");
     symlink("gone", (dumpDir() + "0dangling").c_str());  // a stat error, and its log line
     symlink("/dev/zero", (dumpDir() + "zero").c_str());  // a stream: its size is not known
     mkdir((dumpDir() + kEmptyDir).c_str(), 0755);
     for (const std::string& name : fillerNames()) {
-        if (!exists(dumpDir() + name)) writeFile(dumpDir() + name, "f");
+        if (fillers == Fillers::kWithout) {
+            (void)remove((dumpDir() + name).c_str());
+        } else if (!exists(dumpDir() + name)) {
+            writeFile(dumpDir() + name, "f");
+        }
     }
     ASSERT_TRUE(plantDecoys(kName));
 }

@@ -117,16 +117,20 @@ struct Case {
     std::function<void()> call;
     std::function<std::string(const Fault&, const Report&)> check;
     std::string removes = "";  // the one entry that the call may remove
+    Fillers fillers = Fillers::kWithout;
+    std::optional<Call> only = std::nullopt;  // the one call that it fails, or every one
 };
 
-Case listingCase() {
+// The listing of the entries that plant() puts in with |fillers|.
+Case listingCase(Fillers fillers) {
     // Each entry's size, but the dangling link's, whose stat fails.
     std::map<std::string, std::string> sizes;
-    for (const std::string& name : plantedNames()) {
+    for (const std::string& name : plantedNames(fillers)) {
         if (name != "0dangling") sizes[name] = sizeOf(dumpDir() + name);
     }
     const DumpCall<std::string> c = listingCall();
-    return {c.name, c.make, [take = c.take, sizes](const Fault& fault, const Report& report) {
+    return {c.name, c.make,
+            [take = c.take, sizes](const Fault& fault, const Report& report) {
                 const std::string text = take();
                 std::set<std::string> failed = {"0dangling"};
                 std::string expected;
@@ -147,7 +151,8 @@ Case listingCase() {
                     lines.push_back(dump_lines::statError(dumpDir() + name, name));
                 }
                 return compare(expected, text, lines, takeLogLines());
-            }};
+            },
+            "", fillers};
 }
 
 // A read from offset 0 of |readSize| bytes, of which the entry holds |content|.
@@ -211,9 +216,9 @@ Case deleteCase(const char* name) {
 }
 
 // What the dump directory holds but |removed|: nothing else may go.
-std::string untouchedBut(const std::string& removed) {
+std::string untouchedBut(const std::string& removed, Fillers fillers) {
     std::string problem;
-    for (const std::string& name : plantedNames()) {
+    for (const std::string& name : plantedNames(fillers)) {
         if (name != removed && !exists(dumpDir() + name)) problem += " removed " + name;
     }
     return problem;
@@ -224,21 +229,28 @@ class FileSystemFailure : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(getenv("QUORVEL_DUMP_DIR_IS_SCRATCH"))
                 << "run through tests/support/dump-sandbox.sh";
-        plant();
+        plant(Fillers::kWithout);
     }
 };
 
 TEST_F(FileSystemFailure, EveryDumpExportGivesTheResultAndLinesOfEachFailure) {
+    // A directory of several reads is listed with its reads failing: with every other call
+    // failing, its many entries would only repeat the few's paths.
+    plant(Fillers::kWith);
+    Case severalReads = listingCase(Fillers::kWith);
+    severalReads.only = Call::kGetdents;
+    plant(Fillers::kWithout);
     const std::vector<Case> cases = {
-            listingCase(),
+            listingCase(Fillers::kWithout),
             readCase(kName, dumpContent().size() + 100, dumpContent()),
             readCase("zero", (1 << 20) + 1, std::string((1 << 20) + 1, '\0')),
             deleteCase(kName),
             deleteCase(kEmptyDir),
+            severalReads,
     };
     // Runs |c| with the |n|th call of |fault.call| failing, or with none when |n| is 0.
     const auto attempt = [](const Case& c, const Fault& fault, size_t n, Report* report) {
-        plant();
+        plant(c.fillers);
         const Attempt a = attemptInChild(
                 [&](char* shared) {
                     takeLogLines();
@@ -250,7 +262,7 @@ TEST_F(FileSystemFailure, EveryDumpExportGivesTheResultAndLinesOfEachFailure) {
                     if (made.descriptorWithoutCloexec) {
                         problem += " opened a descriptor without close-on-exec";
                     }
-                    problem += untouchedBut(c.removes);
+                    problem += untouchedBut(c.removes, c.fillers);
                     memcpy(shared, &made, sizeof(made));
                     return problem;
                 },
@@ -271,14 +283,14 @@ TEST_F(FileSystemFailure, EveryDumpExportGivesTheResultAndLinesOfEachFailure) {
         // attempt makes the same, so these are all there are to fail.
         Report clean;
         attempt(c, kFaults[0], 0, &clean);
-        if (c.name == "getAudioHalDumpFileList") {
+        if (c.fillers == Fillers::kWith) {
             // Two batches and the end at least, so that a failed later read is tried too.
             EXPECT_LE(3u, clean.calls[static_cast<int>(Call::kGetdents)])
                     << "the directory's records fit one read: plant longer or more names";
         }
         std::string line = c.name + ", calls failed:";
         for (int call = 0; call < failing_file_system::kCalls; ++call) {
-            if (clean.calls[call] == 0) continue;
+            if (clean.calls[call] == 0 || (c.only && *c.only != static_cast<Call>(call))) continue;
             made[call] = true;
             size_t failures = 0;
             for (size_t row = 0; row < std::size(kFaults); ++row) {
