@@ -40,6 +40,14 @@
     __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2,prfchw")))
 #define QUORVEL_AVX512_INLINE QUORVEL_AVX512_TARGET __attribute__((always_inline)) inline
 
+// A call that must leave as a jump: clang sees that the callee returns an argument of its
+// own, takes that for the result and keeps the argument in a saved register across a call.
+#if defined(__clang__)
+#define QUORVEL_TAIL_CALL [[clang::musttail]]
+#else
+#define QUORVEL_TAIL_CALL
+#endif
+
 namespace android {
 namespace base64 {
 namespace {
@@ -297,22 +305,35 @@ __attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long encodeSteps(
     return textLength;
 }
 
-// Up to kShortText characters: whole steps from masked loads, which read nothing past the
-// input, then the last groups in a masked load and a masked store, with the pads. Longer
-// texts in a function of their own, so that this path saves no registers.
+// Up to kShortText characters. Up to a step's: one masked load and one masked store, with
+// the pads. More: whole steps from masked loads, which read nothing past the input, while
+// more than a step's groups are left, then the last step's groups as a step that ends where
+// the input and the characters end, the pads in its last characters: a whole store, which
+// reaches no further than the characters. Longer texts in a function of their own, so that
+// this path saves no registers.
 QUORVEL_AVX512_TARGET unsigned long encodeWholeAvx512Vbmi(const unsigned char* in, char* out,
                                                           unsigned long length,
                                                           unsigned long textLength) {
-    if (textLength > kShortText) return encodeSteps(in, out, length, textLength);
+    if (textLength > kShortText) {
+        QUORVEL_TAIL_CALL return encodeSteps(in, out, length, textLength);
+    }
     const Encoder encode;
-    char* const end = out + textLength;
-    // Left as it is: a few steps at most, which an unrolled loop's set-up would outweigh.
+    const size_t groups = textLength / 4, pads = 3 * groups - length;
+    const __m512i padChars = _mm512_set1_epi8(kPad);
+    if (groups > kGroups) {
+        const size_t lastGroup = groups - kGroups;  // the first group of the last step
+        const unsigned char* const lastIn = in + 3 * lastGroup;
+        char* const lastOut = out + 4 * lastGroup;
+        // Left as it is: a few steps at most, which an unrolled loop's set-up would outweigh.
 #pragma GCC unroll 1
-    for (; length > 48; length -= 48, in += 48, out += 64) store(out, encode(loadFirst(48, in)));
-    const size_t chars = end - out, pads = chars / 4 * 3 - length;
-    const __mmask64 padded = firstBytes(chars) ^ firstBytes(chars - pads);
-    storeFirst(chars, out,
-               _mm512_mask_mov_epi8(encode(loadFirst(length, in)), padded, _mm512_set1_epi8(kPad)));
+        for (; out < lastOut; in += 48, out += 64) store(out, encode(loadFirst(48, in)));
+        const __m512i chars = encode(loadFirst(48 - pads, lastIn));
+        store(lastOut, _mm512_mask_mov_epi8(chars, ~firstBytes(64 - pads), padChars));
+        return textLength;
+    }
+    const __mmask64 padded = firstBytes(textLength) ^ firstBytes(textLength - pads);
+    storeFirst(textLength, out,
+               _mm512_mask_mov_epi8(encode(loadFirst(length, in)), padded, padChars));
     return textLength;
 }
 
