@@ -48,6 +48,15 @@
 #define QUORVEL_TAIL_CALL
 #endif
 
+// A short loop whose body must lie within one 64-byte line of code: one that it straddles
+// costs the front end a fetch more a step. Clang aligns the loop itself; GCC builds align
+// every loop of this file (src/CMakeLists.txt).
+#if defined(__clang__)
+#define QUORVEL_ALIGNED_LOOP [[clang::code_align(64)]]
+#else
+#define QUORVEL_ALIGNED_LOOP
+#endif
+
 namespace android {
 namespace base64 {
 namespace {
@@ -185,6 +194,13 @@ struct Encoder {
         return _mm512_permutexvar_epi8(fields, alphabet);
     }
 
+    // The same, the characters outside |kept| the pad: the lookup leaves them to it.
+    QUORVEL_AVX512_INLINE __m512i operator()(__m512i bytes, __mmask64 kept) const {
+        const __m512i groups = _mm512_permutexvar_epi8(spread, bytes);
+        const __m512i fields = _mm512_multishift_epi64_epi8(shifts, groups);
+        return _mm512_mask_permutexvar_epi8(_mm512_set1_epi8(kPad), kept, fields, alphabet);
+    }
+
     // Two steps, 96 bytes into 128 characters, from whole loads that read 16 bytes past them.
     QUORVEL_AVX512_INLINE void twoSteps(const unsigned char* in, char* out) const {
         const __m512i first = (*this)(load(in)), second = (*this)(load(in + 48));
@@ -318,22 +334,24 @@ QUORVEL_AVX512_TARGET unsigned long encodeWholeAvx512Vbmi(const unsigned char* i
         QUORVEL_TAIL_CALL return encodeSteps(in, out, length, textLength);
     }
     const Encoder encode;
+    // The pads, 0 to 2, shorten the last step's load and leave its last characters to the pad.
     const size_t groups = textLength / 4, pads = 3 * groups - length;
-    const __m512i padChars = _mm512_set1_epi8(kPad);
     if (groups > kGroups) {
         const size_t lastGroup = groups - kGroups;  // the first group of the last step
         const unsigned char* const lastIn = in + 3 * lastGroup;
         char* const lastOut = out + 4 * lastGroup;
+        const __mmask64 step = firstBytes(48);
         // Left as it is: a few steps at most, which an unrolled loop's set-up would outweigh.
 #pragma GCC unroll 1
-        for (; out < lastOut; in += 48, out += 64) store(out, encode(loadFirst(48, in)));
-        const __m512i chars = encode(loadFirst(48 - pads, lastIn));
-        store(lastOut, _mm512_mask_mov_epi8(chars, ~firstBytes(64 - pads), padChars));
+        QUORVEL_ALIGNED_LOOP for (; out < lastOut; in += 48, out += 64) {
+            store(out, encode(_mm512_maskz_loadu_epi8(step, in)));
+        }
+        const __m512i bytes = _mm512_maskz_loadu_epi8(step >> pads, lastIn);
+        store(lastOut, encode(bytes, ~__mmask64{0} >> pads));
         return textLength;
     }
-    const __mmask64 padded = firstBytes(textLength) ^ firstBytes(textLength - pads);
-    storeFirst(textLength, out,
-               _mm512_mask_mov_epi8(encode(loadFirst(length, in)), padded, padChars));
+    const __mmask64 stored = firstBytes(textLength);
+    storeFirst(textLength, out, encode(loadFirst(length, in), stored >> pads));
     return textLength;
 }
 
