@@ -5,9 +5,10 @@
 //
 // It does whole buffers, none left to the scalar loops, the last group and its pads
 // included: the bytes missing from the last group are masked off its load, so they count as
-// zero, and the pads are blended into its characters under a mask. A short buffer goes a
-// step at a time, its last step in a masked load and store, whose masked-off bytes are
-// neither read nor written and cannot fault. In a longer one, the groups after the last
+// zero, and the pads are put into its characters under a mask. A short buffer goes a step
+// at a time from masked loads, whose masked-off bytes are neither read nor written and
+// cannot fault: up to a step, into a masked store; past it, the last step shifted to end
+// where the buffers end, into a whole store. In a longer one, the groups after the last
 // whole step are that step over again, shifted to end where the buffers end. A store that
 // crosses into the next page is slow, masked off there or not, so where a long output
 // reaches into another page, the bulk is stored at multiples of 64 bytes, which cross none.
