@@ -29,7 +29,7 @@ inline constexpr unsigned long kMaxEncodableLength =
 // Text length for |n| bytes, or 0 when it does not fit in an unsigned long.
 constexpr unsigned long encodedLength(unsigned long n) {
     if (n > kMaxEncodableLength) return 0;
-    return n / 3 * 4 + (n % 3 != 0 ? 4 : 0);
+    return (n + 2) / 3 * 4;  // n + 2 cannot wrap below the limit
 }
 
 // Room for the bytes of any text of |length| characters: 3 per whole group of four.

@@ -5,9 +5,10 @@
 //
 // It does whole buffers, none left to the scalar loops, the last group and its pads
 // included: the bytes missing from the last group are masked off its load, so they count as
-// zero, and the pads are blended into its characters under a mask. A short buffer goes a
-// step at a time, its last step in a masked load and store, whose masked-off bytes are
-// neither read nor written and cannot fault. In a longer one, the groups after the last
+// zero, and the pads are put into its characters under a mask. A short buffer goes a step
+// at a time from masked loads, whose masked-off bytes are neither read nor written and
+// cannot fault: up to a step, into a masked store; past it, the last step shifted to end
+// where the buffers end, into a whole store. In a longer one, the groups after the last
 // whole step are that step over again, shifted to end where the buffers end. A store that
 // crosses into the next page is slow, masked off there or not, so where a long output
 // reaches into another page, the bulk is stored at multiples of 64 bytes, which cross none.
@@ -39,6 +40,23 @@
 #define QUORVEL_AVX512_TARGET \
     __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2,prfchw")))
 #define QUORVEL_AVX512_INLINE QUORVEL_AVX512_TARGET __attribute__((always_inline)) inline
+
+// A call that must leave as a jump: clang sees that the callee returns an argument of its
+// own, takes that for the result and keeps the argument in a saved register across a call.
+#if defined(__clang__)
+#define QUORVEL_TAIL_CALL [[clang::musttail]]
+#else
+#define QUORVEL_TAIL_CALL
+#endif
+
+// A short loop whose body must lie within one 64-byte line of code: one that it straddles
+// costs the front end a fetch more a step. Clang aligns the loop itself; GCC builds align
+// every loop of this file (src/CMakeLists.txt).
+#if defined(__clang__)
+#define QUORVEL_ALIGNED_LOOP [[clang::code_align(64)]]
+#else
+#define QUORVEL_ALIGNED_LOOP
+#endif
 
 namespace android {
 namespace base64 {
@@ -177,6 +195,13 @@ struct Encoder {
         return _mm512_permutexvar_epi8(fields, alphabet);
     }
 
+    // The same, the characters outside |kept| the pad: the lookup leaves them to it.
+    QUORVEL_AVX512_INLINE __m512i operator()(__m512i bytes, __mmask64 kept) const {
+        const __m512i groups = _mm512_permutexvar_epi8(spread, bytes);
+        const __m512i fields = _mm512_multishift_epi64_epi8(shifts, groups);
+        return _mm512_mask_permutexvar_epi8(_mm512_set1_epi8(kPad), kept, fields, alphabet);
+    }
+
     // Two steps, 96 bytes into 128 characters, from whole loads that read 16 bytes past them.
     QUORVEL_AVX512_INLINE void twoSteps(const unsigned char* in, char* out) const {
         const __m512i first = (*this)(load(in)), second = (*this)(load(in + 48));
@@ -297,22 +322,37 @@ __attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long encodeSteps(
     return textLength;
 }
 
-// Up to kShortText characters: whole steps from masked loads, which read nothing past the
-// input, then the last groups in a masked load and a masked store, with the pads. Longer
-// texts in a function of their own, so that this path saves no registers.
+// Up to kShortText characters. Up to a step's: one masked load and one masked store, with
+// the pads. More: whole steps from masked loads, which read nothing past the input, while
+// more than a step's groups are left, then the last step's groups as a step that ends where
+// the input and the characters end, the pads in its last characters: a whole store, which
+// reaches no further than the characters. Longer texts in a function of their own, so that
+// this path saves no registers.
 QUORVEL_AVX512_TARGET unsigned long encodeWholeAvx512Vbmi(const unsigned char* in, char* out,
                                                           unsigned long length,
                                                           unsigned long textLength) {
-    if (textLength > kShortText) return encodeSteps(in, out, length, textLength);
+    if (textLength > kShortText) {
+        QUORVEL_TAIL_CALL return encodeSteps(in, out, length, textLength);
+    }
     const Encoder encode;
-    char* const end = out + textLength;
-    // Left as it is: a few steps at most, which an unrolled loop's set-up would outweigh.
+    // The pads, 0 to 2, shorten the last step's load and leave its last characters to the pad.
+    const size_t groups = textLength / 4, pads = 3 * groups - length;
+    if (groups > kGroups) {
+        const size_t lastGroup = groups - kGroups;  // the first group of the last step
+        const unsigned char* const lastIn = in + 3 * lastGroup;
+        char* const lastOut = out + 4 * lastGroup;
+        const __mmask64 step = firstBytes(48);
+        // Left as it is: a few steps at most, which an unrolled loop's set-up would outweigh.
 #pragma GCC unroll 1
-    for (; length > 48; length -= 48, in += 48, out += 64) store(out, encode(loadFirst(48, in)));
-    const size_t chars = end - out, pads = chars / 4 * 3 - length;
-    const __mmask64 padded = firstBytes(chars) ^ firstBytes(chars - pads);
-    storeFirst(chars, out,
-               _mm512_mask_mov_epi8(encode(loadFirst(length, in)), padded, _mm512_set1_epi8(kPad)));
+        QUORVEL_ALIGNED_LOOP for (; out < lastOut; in += 48, out += 64) {
+            store(out, encode(_mm512_maskz_loadu_epi8(step, in)));
+        }
+        const __m512i bytes = _mm512_maskz_loadu_epi8(step >> pads, lastIn);
+        store(lastOut, encode(bytes, ~__mmask64{0} >> pads));
+        return textLength;
+    }
+    const __mmask64 stored = firstBytes(textLength);
+    storeFirst(textLength, out, encode(loadFirst(length, in), stored >> pads));
     return textLength;
 }
 
