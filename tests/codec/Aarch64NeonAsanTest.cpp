@@ -11,17 +11,10 @@
 
 #include "codec/Driver.h"
 #include "codec/arm/Aarch64NeonKernel.h"
+#include "support/Sanitizers.h"
 
 #if defined(QUORVEL_AARCH64_NEON_KERNEL)
 #include "codec/arm/Aarch64NeonEncodeIterations.h"
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVEL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEL_TEST_ASAN 1
-#endif
 #endif
 
 #if defined(QUORVEL_AARCH64_NEON_KERNEL) && defined(QUORVEL_TEST_ASAN)

@@ -12,15 +12,9 @@
 #include <new>
 #include <vector>
 
+#include "support/Sanitizers.h"
 #include "support/Sentinel.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVEL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEL_TEST_ASAN 1
-#endif
-#endif
 #if defined(QUORVEL_TEST_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
