@@ -80,6 +80,7 @@ namespace {
 
 constexpr size_t kValues = size_t{1} << 24;
 constexpr size_t kPage = 4096;
+constexpr size_t kLine = 64;  // a cache line
 
 // f, and its inverse modulo 2^24 (Newton's step doubles the bits that are right, from the 3
 // that an odd number's own square gets right).
@@ -162,7 +163,7 @@ void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
     for (size_t leading = 1; leading < step; ++leading) {
         encode.push_back(onceSweep(
                 "the groups to the alignment, pairs of steps, single steps, the last step",
-                longGroups, kPage - 2 * 64 - 4 * leading,
+                longGroups, kPage - 2 * kLine - 4 * leading,
                 leading < step - 1 ? kFewerToTheAlignment : 1));
     }
     for (size_t pads = 1; pads <= 2; ++pads) {
@@ -193,7 +194,7 @@ void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
     for (size_t few = 1; few < step; ++few) {
         const size_t leading = few % 4 * step + few;
         decode.push_back(onceSweep("the groups to the alignment, four steps, the last step",
-                                   leading + 4 * step + 1, kPage - 3 * 64 - 3 * leading % 64,
+                                   leading + 4 * step + 1, kPage - 3 * kLine - 3 * leading % kLine,
                                    few < step - 1 ? kFewerToTheAlignment : 1));
     }
     decode.push_back(onceSweep("two single steps, the last step", 2 * step + 6));
