@@ -1,10 +1,12 @@
-// Every group at every place of every kernel's loops, both ways: all 2^24 values of a 3-byte
-// group, and so all 64^4 groups of four alphabet characters, against the scalar loops.
+// Every group at every place of every kernel's code, both ways: all 2^24 values of a 3-byte
+// group, and so all 64^4 groups of four alphabet characters, against the scalar loops; and
+// every value of a last group short of bytes, or ending in pads, wherever it can fall.
 //
 // A kernel's output for a group depends only on that group's bytes and on where in the
 // kernel's code the group falls: which lane of which step of a loop's iteration, a group on
 // the general-purpose registers, a group of the first steps that align the stores, of a
-// masked few, of the overlapping last step. So each of those places is given every value.
+// masked step of so many groups, of the overlapping last step; and, for the last group, how
+// many bytes it is short of or pads it ends in. So each of those places is given every value.
 //
 // The design. One buffer holds the groups of every value, value f(i mod 2^24) at group i,
 // f a bijection (multiplying by an odd number modulo 2^24), and its text from the scalar
@@ -13,16 +15,23 @@
 // page boundary, are the same on every call), and calls whose first groups run from 0 to
 // 2^24 on, |stride| apart, over |rounds| rounds, round r starting at group r. The call at
 // group g puts the group of value f(g + j) at its j-th group; its output is compared whole
-// with the scalar text (or bytes) from group g on.
-//  - A place met once a call, at its j-th group: with rounds == stride, g runs over every
-//    start from 0 to 2^24, and so the place sees every value. A call shape with n groups
-//    costs n * 2^24 groups, so these shapes are the shortest that reach their places.
+// with the scalar text (or bytes) from group g on, and the bytes just past it must be left
+// as they were.
+//  - A place met once a call, at its j-th group: with a stride of 1 and one round, g runs
+//    over every start from 0 to 2^24, and so the place sees every value. A call shape with n
+//    groups costs n * 2^24 groups, so these shapes are the shortest that reach their places;
+//    consecutive calls share all groups but one, which stay in the cache.
 //  - A loop whose places repeat every P groups, M iterations a call: with P rounds and a
 //    stride of at most M * P groups, the values that a place sees in consecutive calls
 //    (r + k * stride + j + m * P, for r < P and m < M) run on without a gap, from 0 to 2^24.
 //    Such a sweep costs about P * 2^24 groups whatever the length of its calls, which is
 //    chosen so as to run the loop (not so long that it takes another one, for instance).
-// The sweeps of each kernel follow its loops; kernelPlaces() lists them, from the constants
+//  - The last group short of one or two bytes (encoding) keeps the top 16 or 8 bits of its
+//    value; ending in one or two pads (decoding), the top 18 or 12, as 3 or 2 characters.
+//    For each value v of those bits, the call whose last group is the one of value v and
+//    zeros, f^-1(v << (24 - bits)): its input copied, cut short or its last characters made
+//    pads, then compared with the scalar loops on that same input. At most 2^18 calls.
+// The sweeps of each kernel follow its code; kernelPlaces() lists them, from the constants
 // that the kernels' headers give. A kernel that this list does not know fails the test, so
 // that a new kernel gets its sweeps.
 
@@ -36,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/Alphabet.h"
 #include "codec/Driver.h"
 #include "codec/Kernel.h"
 #include "codec/ScalarKernel.h"
@@ -70,6 +80,17 @@ namespace {
 
 constexpr size_t kValues = size_t{1} << 24;
 constexpr size_t kPage = 4096;
+constexpr size_t kLine = 64;  // a cache line
+
+// f, and its inverse modulo 2^24 (Newton's step doubles the bits that are right, from the 3
+// that an odd number's own square gets right).
+constexpr uint64_t kSpread = 0x9e3779;
+constexpr uint64_t kUnspread = [] {
+    uint64_t inverse = kSpread;
+    for (int i = 0; i < 3; ++i) inverse = inverse * (2 - kSpread * inverse) % kValues;
+    return inverse;
+}();
+static_assert(kSpread * kUnspread % kValues == 1, "f^-1");
 
 // One call shape over the buffer of every value.
 struct Sweep {
@@ -78,18 +99,25 @@ struct Sweep {
     size_t stride;      // between the first groups of consecutive calls
     size_t rounds;      // round r starts at group r
     size_t outAt;       // the output's address modulo a page
+    size_t pads;        // 1 or 2 where the last group is short of bytes or ends in pads
+    size_t part;        // one value in |part| (the calls from group 0 to 2^24 / part)
 };
 
 // A loop whose places repeat every |period| groups, run on calls of |groups| groups that
 // spend at most |outside| of them elsewhere: |period| rounds, the stride the whole periods
 // of the loop's least run.
 Sweep loopSweep(const char* place, size_t groups, size_t period, size_t outside, size_t outAt = 0) {
-    return {place, groups, (groups - outside) / period * period, period, outAt};
+    return {place, groups, (groups - outside) / period * period, period, outAt, 0, 1};
 }
 
 // Places met once a call.
-Sweep onceSweep(const char* place, size_t groups, size_t outAt = 0) {
-    return {place, groups, groups, groups, outAt};
+Sweep onceSweep(const char* place, size_t groups, size_t outAt = 0, size_t part = 1) {
+    return {place, groups, 1, 1, outAt, 0, part};
+}
+
+// The last of |groups| groups short of |pads| bytes, or ending in |pads| pads.
+Sweep lastGroupSweep(const char* place, size_t groups, size_t pads, size_t outAt = 0) {
+    return {place, groups, 0, 0, outAt, pads, 1};
 }
 
 // The calls of the steady loops: long enough that their runs dwarf the rest, short enough
@@ -102,8 +130,86 @@ struct KernelPlaces {
     std::vector<Sweep> encode, decode;
 };
 
-// Each kernel's loops, as its source has them (a decode call of n groups leaves the kernel
-// n - 1 of them; the driver does the last one).
+// The long path's calls are long, and the groups to the alignment once a call, so that
+// every value at each count of them would cost more than all the other sweeps together:
+// every value at the most groups, whose masked step has every lane but the last, and one
+// value in kFewerToTheAlignment at each count below, whose masked step computes the same
+// lanes and differs only in its masks.
+constexpr size_t kFewerToTheAlignment = 16;
+
+// The AVX-512 VBMI kernel's, which does whole buffers, the last group and its pads included.
+void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
+    // Encoding. Short texts go a step at a time, then a masked last step of 1 to 16 groups,
+    // its pads blended in; their stores are not aligned, so the output is anywhere (here 1
+    // byte past a page). Longer ones: where the output reaches into another page, the groups
+    // to a multiple of 64 bytes in one masked step (1 to 15 of them, the output 4 bytes
+    // before a cache line for each; in the last lines of a page, but not so near its end
+    // that the masked store crosses it, which is only slower); pairs of steps, with
+    // prefetches on a large input and without; one or two single steps; the last step,
+    // overlapping the one before, its pads blended in. One group past the short texts'
+    // longest reaches the long path: the groups to the alignment, 7 pairs of steps, single
+    // steps and the last step.
+    const size_t shortGroups = avx512vbmi::kShortText / 4, longGroups = shortGroups + 1;
+    constexpr size_t kUnaligned = 1;
+    std::vector<Sweep>& encode = places.encode;
+    encode.push_back(loopSweep("the short path's steps", shortGroups, step, step, kUnaligned));
+    for (size_t groups = 1; groups <= step; ++groups) {
+        encode.push_back(onceSweep("the short path's masked last step", groups, kUnaligned));
+        for (size_t pads = 1; pads <= 2; ++pads) {
+            encode.push_back(lastGroupSweep("the short path's masked last step, its last group",
+                                            groups, pads, kUnaligned));
+        }
+    }
+    for (size_t leading = 1; leading < step; ++leading) {
+        encode.push_back(onceSweep(
+                "the groups to the alignment, pairs of steps, single steps, the last step",
+                longGroups, kPage - 2 * kLine - 4 * leading,
+                leading < step - 1 ? kFewerToTheAlignment : 1));
+    }
+    for (size_t pads = 1; pads <= 2; ++pads) {
+        encode.push_back(
+                lastGroupSweep("the long path's last step, its last group", longGroups, pads));
+    }
+    encode.push_back(loopSweep("the loop of two steps", kLoopCall, 2 * step, 4 * step));
+    encode.push_back(loopSweep("the loop of two steps with prefetches", kLongestCall, 2 * step,
+                               2 * avx512vbmi::kPrefetchGroupsAhead));
+
+    // Decoding. A step's characters or fewer go in one masked step, storing the bytes before
+    // the pads. Longer texts: where the bytes reach into another page, up to 63 groups to a
+    // multiple of 64 bytes, in steps and then a masked few (L groups with the output 3 * L
+    // bytes before a cache line), then four steps stored as three cache lines; pairs of steps
+    // (where the bytes stay within a page); single steps; the last step, overlapping the one
+    // before, storing the bytes before the pads. The groups to the alignment are swept at a
+    // masked few of each count, after 0 to 3 steps (the most, 63, after 3), in the last
+    // lines of a page (as for encoding), on calls that go on to the loop of four steps once
+    // and the last step.
+    std::vector<Sweep>& decode = places.decode;
+    for (size_t groups = 1; groups <= step; ++groups) {
+        decode.push_back(onceSweep("the short path's masked step", groups, kUnaligned));
+        for (size_t pads = 1; pads <= 2; ++pads) {
+            decode.push_back(lastGroupSweep("the short path's masked step, its last group", groups,
+                                            pads, kUnaligned));
+        }
+    }
+    for (size_t few = 1; few < step; ++few) {
+        const size_t leading = few % 4 * step + few;
+        decode.push_back(onceSweep("the groups to the alignment, four steps, the last step",
+                                   leading + 4 * step + 1, kPage - 3 * kLine - 3 * leading % kLine,
+                                   few < step - 1 ? kFewerToTheAlignment : 1));
+    }
+    decode.push_back(onceSweep("two single steps, the last step", 2 * step + 6));
+    for (size_t pads = 1; pads <= 2; ++pads) {
+        decode.push_back(
+                lastGroupSweep("the long path's last step, its last group", step + 1, pads));
+    }
+    decode.push_back(loopSweep("the loop of four steps into three cache lines", kLoopCall, 4 * step,
+                               8 * step));
+    decode.push_back(loopSweep("the loop of two steps, within a page", (kPage - 16) / 3, 2 * step,
+                               4 * step));
+}
+
+// Each kernel's loops, as its source has them (a decode call of n groups leaves a kernel
+// that does not do whole buffers n - 1 of them; the driver does the last one).
 bool kernelPlaces(const Kernel& kernel, KernelPlaces& places) {
     const std::string name = kernel.name;
     const size_t step = kernel.stepGroups;
@@ -125,35 +231,7 @@ bool kernelPlaces(const Kernel& kernel, KernelPlaces& places) {
         return true;
     }
     if (name == "avx512vbmi") {
-        // Encoding: fewer groups than a step, masked; where the output reaches into another
-        // page, the groups to a multiple of 64 bytes in one masked step (the most, 15, with
-        // the output 4 bytes past a cache line); pairs of steps, with prefetches on a large
-        // input and without; single steps; the last step, overlapping the one before. The
-        // masked few are swept at 15 groups, every lane but the last under the mask; fewer
-        // differ only in the mask, and the agreement test has every count of them.
-        const size_t leading = kernel.storeAlignment / 4 - 1;
-        places.encode = {
-                onceSweep("fewer groups than a step", step - 1),
-                loopSweep("the loop of two steps", kLoopCall, 2 * step, 4 * step),
-                loopSweep("the loop of two steps with prefetches", kLongestCall, 2 * step,
-                          2 * avx512vbmi::kPrefetchGroupsAhead),
-                onceSweep("the groups to the alignment, single steps, the overlapping last step",
-                          leading + 2 * step + 2 * step + 5, kPage - 64 + 4),
-        };
-        // Decoding: fewer groups than a step, masked; where the bytes reach into another
-        // page, up to 63 groups to a multiple of 64 bytes, in steps and then a masked few
-        // (63 with the output 3 bytes past a cache line), then four steps stored as three
-        // cache lines; pairs of steps (where the bytes stay within a page); single steps; the
-        // last step, overlapping the one before.
-        places.decode = {
-                onceSweep("fewer groups than a step", step),
-                loopSweep("the loop of four steps into three cache lines", kLoopCall, 4 * step,
-                          8 * step),
-                loopSweep("the loop of two steps, within a page", (kPage - 16) / 3, 2 * step,
-                          4 * step),
-                onceSweep("the groups to the alignment, single steps, the overlapping last step",
-                          63 + 4 * step + 2 * step + 5 + 1, kPage - 64 + 3),
-        };
+        avx512VbmiPlaces(step, places);
         return true;
     }
 #if defined(QUORVEL_AARCH64_NEON_KERNEL)
@@ -208,7 +286,7 @@ struct ValueBuffer {
 
     ValueBuffer() {
         for (size_t i = 0; i < kGroups; ++i) {
-            const uint32_t value = static_cast<uint32_t>(i * 0x9e3779) % kValues;
+            const uint32_t value = static_cast<uint32_t>(i * kSpread % kValues);
             bytes[3 * i] = static_cast<unsigned char>(value >> 16);
             bytes[3 * i + 1] = static_cast<unsigned char>(value >> 8);
             bytes[3 * i + 2] = static_cast<unsigned char>(value);
@@ -222,40 +300,175 @@ struct ValueBuffer {
     }
 };
 
+// The two directions, each with the buffer's side that it starts from, its lengths and its
+// last group's bits.
+struct Encoding {
+    using In = unsigned char;
+    using Out = char;
+    static constexpr const char* kName = "encoding";
+    static constexpr size_t kIn = 3, kOut = 4;
+    static const In* from(const ValueBuffer& values) { return values.bytes.get(); }
+    static const Out* to(const ValueBuffer& values) { return values.text.get(); }
+    static size_t inLength(size_t groups, size_t pads) { return kIn * groups - pads; }
+    static size_t outLength(size_t groups, size_t /*pads*/) { return kOut * groups; }
+    static unsigned lastGroupBits(size_t pads) { return 24 - 8 * static_cast<unsigned>(pads); }
+    static void padIn(In* /*in*/, size_t /*length*/, size_t /*pads*/) {}
+    static void run(const Kernel& kernel, const In* in, Out* out, size_t length) {
+        encodeWith(kernel, in, out, length);
+    }
+    static void scalar(const In* in, Out* out, size_t length) { encodeScalar(in, out, length); }
+};
+
+struct Decoding {
+    using In = char;
+    using Out = unsigned char;
+    static constexpr const char* kName = "decoding";
+    static constexpr size_t kIn = 4, kOut = 3;
+    static const In* from(const ValueBuffer& values) { return values.text.get(); }
+    static const Out* to(const ValueBuffer& values) { return values.bytes.get(); }
+    static size_t inLength(size_t groups, size_t /*pads*/) { return kIn * groups; }
+    static size_t outLength(size_t groups, size_t pads) { return kOut * groups - pads; }
+    static unsigned lastGroupBits(size_t pads) { return 24 - 6 * static_cast<unsigned>(pads); }
+    static void padIn(In* in, size_t length, size_t pads) {
+        memset(in + length - pads, kPad, pads);
+    }
+    static void run(const Kernel& kernel, const In* in, Out* out, size_t length) {
+        decodeWith(kernel, in, out, length);
+    }
+    static void scalar(const In* in, Out* out, size_t length) { decodeScalar(in, out, length); }
+};
+
 struct PageAlignedFree {
     void operator()(void* block) const { free(block); }
 };
 
-// Runs |sweep| on |kernel|, one direction: |in| and |expected| in units of |inSize| and
-// |outSize| a group.
-template <typename In, typename Out, typename Call>
-testing::AssertionResult sweeps(const Kernel& kernel, const char* direction, const Sweep& sweep,
-                                const In* in, size_t inSize, const Out* expected, size_t outSize,
-                                Call call) {
-    const size_t outBytes = outSize * sweep.groups;
-    const std::unique_ptr<void, PageAlignedFree> block(
-            aligned_alloc(kPage, (outBytes + 2 * kPage) / kPage * kPage));
-    Out* const out = reinterpret_cast<Out*>(static_cast<char*>(block.get()) + sweep.outAt);
-    for (size_t round = 0; round < sweep.rounds; ++round) {
-        for (size_t first = round; first < kCovered; first += sweep.stride) {
-            const Out* const want = expected + outSize * first;
-            call(in + inSize * first, out, inSize * sweep.groups);
-            if (memcmp(out, want, outBytes) == 0) continue;
-            size_t group = 0;
-            while (memcmp(out + outSize * group, want + outSize * group, outSize) == 0) ++group;
-            std::string input;
-            for (size_t i = 0; i < inSize; ++i) {
-                static const char kHex[] = "0123456789abcdef";
-                const auto byte = static_cast<unsigned char>(in[inSize * (first + group) + i]);
-                input += {kHex[byte >> 4], kHex[byte & 0xf]};
+// What a call may not write: the 16 bytes just past its output, which hold kGuard (a store
+// past the end starts there).
+constexpr uint64_t kGuard = 0xa5a5a5a5a5a5a5a5;
+
+bool guarded(const void* end) {
+    uint64_t guard[2];
+    memcpy(guard, end, sizeof(guard));
+    return guard[0] == kGuard && guard[1] == kGuard;
+}
+
+// A sweep's calls go in batches to outputs of their own, a page or more apart, so that no
+// call waits for the stores of the one just before to complete, and are checked after the
+// batch: as many outputs as the least of kBatch and those that fit in kBatchPages.
+constexpr size_t kBatch = 8, kBatchPages = 16;
+
+// The failure of a call at group |first| of a sweep, apart from the sweep's loop, which it
+// would burden with its strings.
+template <typename Direction>
+__attribute__((noinline)) testing::AssertionResult failure(
+        const Kernel& kernel, const Sweep& sweep, size_t first, const typename Direction::In* in,
+        size_t inLength, const typename Direction::Out* out, const typename Direction::Out* want,
+        size_t outLength) {
+    auto failed = testing::AssertionFailure();
+    failed << kernel.name << " " << Direction::kName << ", " << sweep.place << " (calls of "
+           << sweep.groups << " groups";
+    if (sweep.pads > 0) failed << ", the last one with " << sweep.pads << " pads";
+    failed << ", output at " << sweep.outAt << " modulo a page): ";
+    if (memcmp(out, want, outLength) == 0) {
+        return failed << "wrote past its output, on the call at group " << first;
+    }
+    size_t group = 0;
+    while (memcmp(out + Direction::kOut * group, want + Direction::kOut * group,
+                  std::min(Direction::kOut, outLength - Direction::kOut * group)) == 0) {
+        ++group;
+    }
+    std::string input;
+    for (size_t i = Direction::kIn * group; i < std::min(Direction::kIn * (group + 1), inLength);
+         ++i) {
+        static const char kHex[] = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(in[i]);
+        input += {kHex[byte >> 4], kHex[byte & 0xf]};
+    }
+    return failed << "wrong at group " << group << " of the call at group " << first << ", input 0x"
+                  << input;
+}
+
+// Runs |sweep| on |kernel| in one direction.
+template <typename Direction>
+testing::AssertionResult sweeps(const Kernel& kernel, const Sweep& sweep,
+                                const ValueBuffer& values) {
+    using In = typename Direction::In;
+    using Out = typename Direction::Out;
+    const size_t inLength = Direction::inLength(sweep.groups, sweep.pads);
+    const size_t outLength = Direction::outLength(sweep.groups, sweep.pads);
+    const size_t slotBytes = (sweep.outAt + outLength + 16 + kPage - 1) / kPage * kPage;
+    const size_t slots = std::max<size_t>(1, std::min(kBatch, kBatchPages * kPage / slotBytes));
+    const std::unique_ptr<void, PageAlignedFree> block(aligned_alloc(kPage, slots * slotBytes));
+    Out* outs[kBatch];
+    for (size_t slot = 0; slot < slots; ++slot) {
+        outs[slot] = reinterpret_cast<Out*>(static_cast<char*>(block.get()) + slot * slotBytes +
+                                            sweep.outAt);
+        const uint64_t guard[2] = {kGuard, kGuard};
+        memcpy(outs[slot] + outLength, guard, sizeof(guard));
+    }
+
+    // The batch: each call's first group, input and scalar output.
+    size_t firsts[kBatch];
+    const In* ins[kBatch];
+    const Out* wants[kBatch];
+    size_t batch = 0;
+    // Runs the batch; returns the first call that failed, or the batch's size.
+    const auto run = [&] {
+        for (size_t slot = 0; slot < batch; ++slot) {
+            Direction::run(kernel, ins[slot], outs[slot], inLength);
+        }
+        for (size_t slot = 0; slot < batch; ++slot) {
+            if (memcmp(outs[slot], wants[slot], outLength) != 0 ||
+                !guarded(outs[slot] + outLength)) {
+                return slot;
             }
-            return testing::AssertionFailure()
-                   << kernel.name << " " << direction << ", " << sweep.place << " (calls of "
-                   << sweep.groups << " groups, output at " << sweep.outAt
-                   << " modulo a page): wrong at group " << group << " of the call at group "
-                   << first << ", input 0x" << input;
+        }
+        return batch;
+    };
+    const auto failed = [&](size_t slot) {
+        return failure<Direction>(kernel, sweep, firsts[slot], ins[slot], inLength, outs[slot],
+                                  wants[slot], outLength);
+    };
+
+    const In* const from = Direction::from(values);
+    const size_t end = kCovered / sweep.part;
+    if (sweep.pads == 0) {
+        const Out* const to = Direction::to(values);
+        for (size_t round = 0; round < sweep.rounds; ++round) {
+            for (size_t first = round; first < end; first += sweep.stride) {
+                firsts[batch] = first;
+                ins[batch] = from + Direction::kIn * first;
+                wants[batch] = to + Direction::kOut * first;
+                if (++batch < slots) continue;
+                if (const size_t slot = run(); slot < batch) return failed(slot);
+                batch = 0;
+            }
+        }
+    } else {
+        // The last group is the one of value v and zeros, for every v of its bits; one that
+        // would start a call past those of the buffer is one of the values left out.
+        const std::unique_ptr<In[]> in(new In[slots * inLength]);
+        const std::unique_ptr<Out[]> want(new Out[slots * outLength]);
+        const unsigned bits = Direction::lastGroupBits(sweep.pads);
+        for (uint64_t v = 0; v < uint64_t{1} << bits; ++v) {
+            size_t last = (v << (24 - bits)) * kUnspread % kValues;
+            if (last < sweep.groups - 1) last += kValues;
+            const size_t first = last - (sweep.groups - 1);
+            if (first >= end) continue;
+            In* const copy = in.get() + batch * inLength;
+            Out* const scalar = want.get() + batch * outLength;
+            memcpy(copy, from + Direction::kIn * first, inLength);
+            Direction::padIn(copy, inLength, sweep.pads);
+            Direction::scalar(copy, scalar, inLength);
+            firsts[batch] = first;
+            ins[batch] = copy;
+            wants[batch] = scalar;
+            if (++batch < slots) continue;
+            if (const size_t slot = run(); slot < batch) return failed(slot);
+            batch = 0;
         }
     }
+    if (const size_t slot = run(); slot < batch) return failed(slot);
     return testing::AssertionSuccess();
 }
 
@@ -286,24 +499,14 @@ INSTANTIATE_TEST_SUITE_P(QUORVEL_SWEEP_NAME, ExhaustiveGroups, testing::ValuesIn
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ExhaustiveGroups);
 
 TEST_P(ExhaustiveGroups, EncodesEveryGroupAtEveryPlaceAsTheScalarLoopsDo) {
-    const Kernel& kernel = *GetParam().kernel;
-    const ValueBuffer& values = ValueBuffer::get();
     for (const Sweep& sweep : places_.encode) {
-        EXPECT_TRUE(sweeps(kernel, "encoding", sweep, values.bytes.get(), 3, values.text.get(), 4,
-                           [&](const unsigned char* in, char* out, size_t length) {
-                               encodeWith(kernel, in, out, length);
-                           }));
+        EXPECT_TRUE(sweeps<Encoding>(*GetParam().kernel, sweep, ValueBuffer::get()));
     }
 }
 
 TEST_P(ExhaustiveGroups, DecodesEveryGroupAtEveryPlaceAsTheScalarLoopsDo) {
-    const Kernel& kernel = *GetParam().kernel;
-    const ValueBuffer& values = ValueBuffer::get();
     for (const Sweep& sweep : places_.decode) {
-        EXPECT_TRUE(sweeps(kernel, "decoding", sweep, values.text.get(), 4, values.bytes.get(), 3,
-                           [&](const char* in, unsigned char* out, size_t length) {
-                               decodeWith(kernel, in, out, length);
-                           }));
+        EXPECT_TRUE(sweeps<Decoding>(*GetParam().kernel, sweep, ValueBuffer::get()));
     }
 }
 
