@@ -57,22 +57,8 @@
 #if defined(QUORVEL_AARCH64_NEON_KERNEL)
 #include "codec/arm/Aarch64NeonEncodeIterations.h"
 #endif
+#include "support/Sanitizers.h"
 #include "support/TestCodecs.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVEL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEL_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define QUORVEL_TEST_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QUORVEL_TEST_TSAN 1
-#endif
-#endif
 
 namespace android {
 namespace base64 {
@@ -139,16 +125,16 @@ constexpr size_t kFewerToTheAlignment = 16;
 
 // The AVX-512 VBMI kernel's, which does whole buffers, the last group and its pads included.
 void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
-    // Encoding. Short texts go a step at a time, then a masked last step of 1 to 16 groups,
-    // its pads blended in; their stores are not aligned, so the output is anywhere (here 1
-    // byte past a page). Longer ones: where the output reaches into another page, the groups
-    // to a multiple of 64 bytes in one masked step (1 to 15 of them, the output 4 bytes
-    // before a cache line for each; in the last lines of a page, but not so near its end
-    // that the masked store crosses it, which is only slower); pairs of steps, with
-    // prefetches on a large input and without; one or two single steps; the last step,
-    // overlapping the one before, its pads blended in. One group past the short texts'
-    // longest reaches the long path: the groups to the alignment, 7 pairs of steps, single
-    // steps and the last step.
+    // Encoding. Short texts go a step at a time, then, for a step's groups or fewer, a masked
+    // step with its pads, and for more a whole step that ends where the characters end; their
+    // stores are not aligned, so the output is anywhere (here 1 byte past a page). Longer ones:
+    // where the output reaches into another page, the groups to a multiple of 64 bytes in one
+    // masked step (1 to 15 of them, the output 4 bytes before a cache line for each; in the last
+    // lines of a page, but not so near its end that the masked store crosses it, which is only
+    // slower); pairs of steps, with prefetches on a large input and without; one or two single
+    // steps; the last step, overlapping the one before, its pads blended in. One group past the
+    // short texts' longest reaches the long path: the groups to the alignment, 7 pairs of steps,
+    // single steps and the last step.
     const size_t shortGroups = avx512vbmi::kShortText / 4, longGroups = shortGroups + 1;
     constexpr size_t kUnaligned = 1;
     std::vector<Sweep>& encode = places.encode;
@@ -159,6 +145,12 @@ void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
             encode.push_back(lastGroupSweep("the short path's masked last step, its last group",
                                             groups, pads, kUnaligned));
         }
+    }
+    // More than a step's groups end in a whole step that ends where the characters end, its
+    // pads written by the lookup: the last group in its last lane.
+    for (size_t pads = 1; pads <= 2; ++pads) {
+        encode.push_back(lastGroupSweep("the short path's last whole step, its last group",
+                                        step + 1, pads, kUnaligned));
     }
     for (size_t leading = 1; leading < step; ++leading) {
         encode.push_back(onceSweep(
