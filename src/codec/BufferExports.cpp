@@ -25,21 +25,6 @@ unsigned long Base64_OutputSize(bool encode, unsigned long length) {
 
 namespace {
 
-// The bulk on a kernel that leaves the last group to the driver. Apart, with the kernel last,
-// so that every path of the exports passes their own arguments on where they are: clang
-// would otherwise move them on every path for this one.
-__attribute__((noinline)) unsigned long encodeBulk(const unsigned char* in, char* out,
-                                                   unsigned long length,
-                                                   const base64::Kernel& kernel) {
-    return base64::encodeWith(kernel, in, out, length);
-}
-
-__attribute__((noinline)) unsigned long decodeBulk(const char* in, unsigned char* out,
-                                                   unsigned long length,
-                                                   const base64::Kernel& kernel) {
-    return base64::decodeWith(kernel, in, out, length);
-}
-
 // Where the active kernel does whole buffers, every call that reaches here goes to it.
 // Otherwise small inputs are left to the scalar loops. The kernel comes last, as in the calls
 // that it makes.
@@ -49,7 +34,7 @@ QUORVEL_ALWAYS_INLINE unsigned long encodeOn(const unsigned char* in, char* out,
         return base64::encodeWholeWith(in, out, length, kernel);
     }
     return length < base64::kBulkThreshold ? base64::encodeScalar(in, out, length)
-                                           : encodeBulk(in, out, length, kernel);
+                                           : base64::encodeBulkWith(in, out, length, kernel);
 }
 
 QUORVEL_ALWAYS_INLINE unsigned long decodeOn(const char* in, unsigned char* out,
@@ -58,7 +43,7 @@ QUORVEL_ALWAYS_INLINE unsigned long decodeOn(const char* in, unsigned char* out,
         return base64::decodeWholeWith(in, out, length, kernel);
     }
     return length < base64::kBulkThreshold ? base64::decodeScalar(in, out, length)
-                                           : decodeBulk(in, out, length, kernel);
+                                           : base64::decodeBulkWith(in, out, length, kernel);
 }
 
 // The first call: the dispatch chooses, and its choice takes the call.

@@ -13,12 +13,16 @@ std::atomic<const Kernel*> activeKernelOnceChosen{nullptr};
 // It allocates nothing, so that the first call of an export cannot fail on memory.
 const Kernel& activeKernel() {
     static const Kernel& chosen = []() -> const Kernel& {
+        const Kernel* first = &kScalarKernel;
         for (const Kernel* kernel : kernelTable()) {
-            if (kernel->supported()) return *kernel;
+            if (kernel->supported()) {
+                first = kernel;
+                break;
+            }
         }
-        return kScalarKernel;
+        activeKernelOnceChosen.store(first, std::memory_order_release);
+        return *first;
     }();
-    activeKernelOnceChosen.store(&chosen, std::memory_order_release);
     return chosen;
 }
 

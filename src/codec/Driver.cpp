@@ -62,9 +62,8 @@ QUORVEL_ALWAYS_INLINE unsigned long padsAtEnd(const unsigned char* in, unsigned 
 }
 
 // The whole buffer: checks and lengths, then the bulk on |kernel|, if any, then the rest on
-// the scalar loops. Forced
-// inline, so that each entry point below gets its own copy, and the one without a kernel has no
-// call in it.
+// the scalar loops. Forced inline, so that each entry point below gets its own copy, and the
+// one without a kernel has no call in it.
 QUORVEL_ALWAYS_INLINE unsigned long encodeBuffer(const Kernel* kernel, const unsigned char* in,
                                                  char* out, unsigned long length) {
     const unsigned long textLength = encodedLength(length);
@@ -112,6 +111,16 @@ unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* ou
     if (kHasWholeBufferKernel && kernel.decodeWhole != nullptr) {
         return decodeWholeWith(in, out, length, kernel);
     }
+    return decodeBuffer(&kernel, in, out, length);
+}
+
+unsigned long encodeBulkWith(const unsigned char* in, char* out, unsigned long length,
+                             const Kernel& kernel) {
+    return encodeBuffer(&kernel, in, out, length);
+}
+
+unsigned long decodeBulkWith(const char* in, unsigned char* out, unsigned long length,
+                             const Kernel& kernel) {
     return decodeBuffer(&kernel, in, out, length);
 }
 

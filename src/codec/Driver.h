@@ -38,12 +38,18 @@ unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* ou
 unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* out,
                          unsigned long length);
 
-// The whole buffer on a |kernel| that does whole buffers (Kernel.h): the exports' path there.
-// The kernel comes last, so that the exports pass their own arguments on where they are.
+// The whole buffer on a |kernel| that does whole buffers (Kernel.h), or its bulk on a kernel
+// that leaves the last group to the driver: the exports' paths there, for a kernel of the
+// one kind or the other. The kernel comes last, so that the exports pass their own arguments
+// on where they are.
 unsigned long encodeWholeWith(const unsigned char* in, char* out, unsigned long length,
                               const Kernel& kernel);
 unsigned long decodeWholeWith(const char* in, unsigned char* out, unsigned long length,
                               const Kernel& kernel);
+unsigned long encodeBulkWith(const unsigned char* in, char* out, unsigned long length,
+                             const Kernel& kernel);
+unsigned long decodeBulkWith(const char* in, unsigned char* out, unsigned long length,
+                             const Kernel& kernel);
 // NOLINTEND(google-runtime-int)
 
 }  // namespace base64
