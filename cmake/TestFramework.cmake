@@ -24,18 +24,28 @@ else()
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # GoogleTest's own code is built for a quick build, not for debugging it: -O1 without
+    # debug information. It stays out of AddressSanitizer and UBSan, which check the code
+    # under test, not GoogleTest's; ThreadSanitizer needs every part instrumented.
+    foreach(target gtest gtest_main)
+        target_compile_options(${target} PRIVATE -O1 -g0)
+        if(NOT QUORVEL_SANITIZE MATCHES "thread")
+            target_compile_options(${target} PRIVATE -fno-sanitize=all)
+        endif()
+    endforeach()
 endif()
 include(GoogleTest)
 
-# quorvel_add_gtest(NAME [IN_DUMP_SANDBOX] [HOST_ONLY REASON] SOURCES...)
+# quorvel_add_gtest(NAME [IN_DUMP_SANDBOX] [OPTIMIZED] [HOST_ONLY REASON] SOURCES...)
 # IN_DUMP_SANDBOX runs each test in a bubblewrap sandbox with a private /data, for tests of
 # the dump-file service on its fixed directory (in front of the test runner: the cross
 # build's emulator, the allocator's preload). HOST_ONLY says why the suite has no place in
 # Android.bp's device tests; the Soong check compares the sources of every other suite with
 # theirs (quorvel_device_test_sources()).
 function(quorvel_add_gtest name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "IN_DUMP_SANDBOX" "HOST_ONLY" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "IN_DUMP_SANDBOX;OPTIMIZED" "HOST_ONLY" "")
     add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+    quorvel_set_test_build_flags(${name} ${arg_OPTIMIZED})
     target_link_libraries(${name} PRIVATE QuorvelVendor::quorvel_vendor GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     quorvel_set_warnings(${name})

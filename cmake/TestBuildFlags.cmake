@@ -1,0 +1,13 @@
+# How the tests' own code is compiled, in one place.
+#
+# quorvel_set_test_build_flags(TARGET OPTIMIZED): a test program's own code is built for a
+# quick build, as a test needs it: unoptimised, with line tables only (-g1), which is all
+# that a failure's or a sanitizer's report needs for its files and lines. A suite whose own
+# loops carry its run time (OPTIMIZED true) keeps the build's optimisation. The library and
+# its parts that tests link keep the build's flags, as shipped.
+function(quorvel_set_test_build_flags name optimized)
+    target_compile_options(${name} PRIVATE -g1)
+    if(NOT optimized)
+        target_compile_options(${name} PRIVATE -O0)
+    endif()
+endfunction()
