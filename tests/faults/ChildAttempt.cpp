@@ -67,8 +67,9 @@ bool plantDecoys(const std::string& name) {
 }
 
 Attempt attemptInChild(const std::function<std::string(char* shared)>& call, size_t sharedSize) {
-    // The problem's text, then the caller's bytes.
+    // The problem's text and the child's mark that it finished, then the caller's bytes.
     constexpr size_t kProblemSize = 4096;
+    constexpr char kFinished = 1;
     const size_t size = kProblemSize + sharedSize;
     void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) abort();
@@ -108,13 +109,17 @@ Attempt attemptInChild(const std::function<std::string(char* shared)>& call, siz
         if (__lsan_do_recoverable_leak_check != nullptr && __lsan_do_recoverable_leak_check()) {
             problem += " leaked (see the report above)";
         }
-        strncpy(problemText, problem.c_str(), kProblemSize - 1);
-        _exit(fflush(nullptr) == 0 ? 0 : 1);
+        strncpy(problemText, problem.c_str(), kProblemSize - 2);
+        // The child got to its end with its output flushed: it says so in the page's last
+        // byte and ends by SIGKILL, not exit(), which an emulator takes a large part of a
+        // second over in a process with a sanitizer's mappings.
+        problemText[kProblemSize - 1] = fflush(nullptr) == 0 ? kFinished : 0;
+        kill(getpid(), SIGKILL);
+        _exit(1);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(child, nullptr, 0);
     Attempt a;
-    a.crashed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    a.crashed = problemText[kProblemSize - 1] != kFinished;
     a.problem = problemText;
     a.shared.assign(shared, shared + sharedSize);
     munmap(memory, size);
