@@ -1,8 +1,8 @@
 // 64-bit file offsets, sizes and times on 32-bit ABIs too: a dump may be larger than 2 GiB,
 // and dated after January 2038. These are the C library's feature macros, which must come
 // before its first header.
-#define _FILE_OFFSET_BITS 64  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
-#define _TIME_BITS 64         // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+#define _FILE_OFFSET_BITS 64  // NOLINT(bugprone-reserved-identifier)
+#define _TIME_BITS 64         // NOLINT(bugprone-reserved-identifier)
 
 #include "dump/EntryFile.h"
 

@@ -2,8 +2,8 @@
 // logged and left out.
 
 // 64-bit times on 32-bit ABIs too, for the entries dated after 2038.
-#define _FILE_OFFSET_BITS 64  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
-#define _TIME_BITS 64         // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+#define _FILE_OFFSET_BITS 64  // NOLINT(bugprone-reserved-identifier)
+#define _TIME_BITS 64         // NOLINT(bugprone-reserved-identifier)
 
 #include <fcntl.h>
 #include <locale.h>

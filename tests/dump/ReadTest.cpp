@@ -2,7 +2,7 @@
 // Base64; special entries; offsets and sizes beyond 32 bits.
 
 // 64-bit file offsets on 32-bit ABIs too, for the files beyond 4 GiB.
-#define _FILE_OFFSET_BITS 64  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+#define _FILE_OFFSET_BITS 64  // NOLINT(bugprone-reserved-identifier)
 
 #include <errno.h>
 #include <fcntl.h>

@@ -18,7 +18,7 @@
 
 // LeakSanitizer's check on demand, present under AddressSanitizer only.
 // The sanitizer's own name.
-// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
 
 namespace android {
