@@ -37,9 +37,10 @@ endif()
 include(GoogleTest)
 
 # quorvel_add_gtest(NAME [IN_DUMP_SANDBOX] [OPTIMIZED] [HOST_ONLY REASON] SOURCES...)
-# IN_DUMP_SANDBOX runs each test in a bubblewrap sandbox with a private /data, for tests of
+# IN_DUMP_SANDBOX runs each case in a bubblewrap sandbox with a private /data, for tests of
 # the dump-file service on its fixed directory (in front of the test runner: the cross
-# build's emulator, the allocator's preload). HOST_ONLY says why the suite has no place in
+# build's emulator, the allocator's preload); any other suite is one ctest test
+# (quorvel_add_gtest_run()). HOST_ONLY says why the suite has no place in
 # Android.bp's device tests; the Soong check compares the sources of every other suite with
 # theirs (quorvel_device_test_sources()).
 function(quorvel_add_gtest name)
@@ -53,9 +54,20 @@ function(quorvel_add_gtest name)
     if(arg_IN_DUMP_SANDBOX)
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
             "${PROJECT_SOURCE_DIR}/tests/support/dump-sandbox.sh;${CMAKE_CROSSCOMPILING_EMULATOR}")
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             PROPERTIES TIMEOUT 300)
+    else()
+        quorvel_add_gtest_run(${name})
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300)
+endfunction()
+
+# quorvel_add_gtest_run(TARGET): the ctest test that runs a suite's every case in one process.
+# A suite in the dump sandbox runs each case in a process and a sandbox of its own instead,
+# so that each starts on a fresh /data. Under an emulator, a sanitized process's start and
+# exit take longer than most cases; GoogleTest's output names each case and its result.
+function(quorvel_add_gtest_run name)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
 
 # quorvel_register_test_program(TARGET [HOST_ONLY REASON]): a test program that Android.bp's
