@@ -2,9 +2,10 @@
 # them (the presets use address,undefined and thread), and a build of the libFuzzer targets
 # adds libFuzzer's coverage instrumentation (fuzzer-no-link) to them. They go into
 # CMAKE_CXX_FLAGS rather than onto targets, so that everything this build compiles and links
-# has them: the library, the platform stand-ins, GoogleTest from its sources, the tests, and
-# the consumers that the installed-package check builds, whose executables must bring the
-# sanitizer's runtime that the library needs. -O1 and frame pointers keep the tests quick and
+# has them: the library, the platform stand-ins, the tests, and the consumers that the
+# installed-package check builds, whose executables must bring the sanitizer's runtime that
+# the library needs. GoogleTest from its sources and the tests' own code take some of them
+# off again (cmake/TestFramework.cmake, cmake/TestBuildFlags.cmake). -O1 and frame pointers keep the tests quick and
 # the reports' stacks whole; without recovery, the first report fails the program.
 set(QUORVEL_SANITIZE "" CACHE STRING
     "Sanitizers for everything this build compiles, as -fsanitize= takes them \

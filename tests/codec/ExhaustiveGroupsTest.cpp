@@ -116,12 +116,12 @@ struct KernelPlaces {
     std::vector<Sweep> encode, decode;
 };
 
-// The long path's calls are long, and the groups to the alignment once a call, so that
-// every value at each count of them would cost more than all the other sweeps together:
-// every value at the most groups, whose masked step has every lane but the last, and one
-// value in kFewerToTheAlignment at each count below, whose masked step computes the same
-// lanes and differs only in its masks.
-constexpr size_t kFewerToTheAlignment = 16;
+// A masked step of fewer groups computes the same lanes as one of more and differs only in
+// its masks. Where a sweep per count of groups would cost many times the rest, every value
+// goes to the most groups, and one value in kFewerLanes to each count below: the short
+// path's masked step (its calls are short, so its cost is theirs, 2^24 a count), and the
+// groups to the alignment on the long path (its calls are long, and meet them once each).
+constexpr size_t kFewerLanes = 16;
 
 // The AVX-512 VBMI kernel's, which does whole buffers, the last group and its pads included.
 void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
@@ -140,7 +140,8 @@ void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
     std::vector<Sweep>& encode = places.encode;
     encode.push_back(loopSweep("the short path's steps", shortGroups, step, step, kUnaligned));
     for (size_t groups = 1; groups <= step; ++groups) {
-        encode.push_back(onceSweep("the short path's masked last step", groups, kUnaligned));
+        encode.push_back(onceSweep("the short path's masked last step", groups, kUnaligned,
+                                   groups < step ? kFewerLanes : 1));
         for (size_t pads = 1; pads <= 2; ++pads) {
             encode.push_back(lastGroupSweep("the short path's masked last step, its last group",
                                             groups, pads, kUnaligned));
@@ -155,8 +156,7 @@ void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
     for (size_t leading = 1; leading < step; ++leading) {
         encode.push_back(onceSweep(
                 "the groups to the alignment, pairs of steps, single steps, the last step",
-                longGroups, kPage - 2 * kLine - 4 * leading,
-                leading < step - 1 ? kFewerToTheAlignment : 1));
+                longGroups, kPage - 2 * kLine - 4 * leading, leading < step - 1 ? kFewerLanes : 1));
     }
     for (size_t pads = 1; pads <= 2; ++pads) {
         encode.push_back(
@@ -177,7 +177,8 @@ void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
     // and the last step.
     std::vector<Sweep>& decode = places.decode;
     for (size_t groups = 1; groups <= step; ++groups) {
-        decode.push_back(onceSweep("the short path's masked step", groups, kUnaligned));
+        decode.push_back(onceSweep("the short path's masked step", groups, kUnaligned,
+                                   groups < step ? kFewerLanes : 1));
         for (size_t pads = 1; pads <= 2; ++pads) {
             decode.push_back(lastGroupSweep("the short path's masked step, its last group", groups,
                                             pads, kUnaligned));
@@ -187,7 +188,7 @@ void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
         const size_t leading = few % 4 * step + few;
         decode.push_back(onceSweep("the groups to the alignment, four steps, the last step",
                                    leading + 4 * step + 1, kPage - 3 * kLine - 3 * leading % kLine,
-                                   few < step - 1 ? kFewerToTheAlignment : 1));
+                                   few < step - 1 ? kFewerLanes : 1));
     }
     decode.push_back(onceSweep("two single steps, the last step", 2 * step + 6));
     for (size_t pads = 1; pads <= 2; ++pads) {
