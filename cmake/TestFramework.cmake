@@ -46,10 +46,6 @@ include(GoogleTest)
 function(quorvel_add_gtest name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "IN_DUMP_SANDBOX;OPTIMIZED" "HOST_ONLY" "")
     add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
-    # The suite's sources compile as one (a unity build), so that GoogleTest's and the C++
-    # library's headers are read once a program. A source that sets a feature-test macro
-    # before its first include compiles on its own (SKIP_UNITY_BUILD_INCLUSION).
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     quorvel_set_test_build_flags(${name} ${arg_OPTIMIZED})
     target_link_libraries(${name} PRIVATE QuorvelVendor::quorvel_vendor GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs clang-tidy, with the checks of the source tree's .clang-tidy, over every source of this
 project in a build's compile_commands.json (never GoogleTest's or Benchmark's), each source
-once (the members of a unity build's source each on its own), and fails on any finding. The findings are listed file by file, each once however many
+once, and fails on any finding. The findings are listed file by file, each once however many
 sources include its header, before clang-tidy's full output with each finding's path.
 
   clang_tidy.py --run-clang-tidy run-clang-tidy-19 --clang-tidy clang-tidy-19 \\
@@ -18,32 +18,7 @@ import sys
 
 # The project's own code, relative to the source tree.
 PROJECT_DIRS = ("src", "include", "tests", "bench", "fuzz", "platform", "examples")
-# CMake's unity sources, and the line of one that includes a member.
-UNITY_SOURCE = re.compile(r"/Unity/unity_[0-9]+_cxx\.cxx$")
-UNITY_MEMBER = re.compile(r'^#include "([^"]+)"$', re.M)
 FINDING = re.compile(r"^(/[^:]+):(\d+):(\d+): (?:error|warning): (.*) \[([^\]]+)\]$")
-
-
-def unity_members(command):
-    """The compile commands of a unity source's members, each with its own path, as a unity
-    build compiles them with the same flags; any other command as it is."""
-    path = os.path.join(command["directory"], command["file"])
-    if not UNITY_SOURCE.search(path):
-        return [command]
-    with open(path) as f:
-        members = UNITY_MEMBER.findall(f.read())
-    if not members:
-        sys.exit(f"{path}: a unity source that includes no source")
-    made = []
-    for member in members:
-        entry = dict(command, file=member)
-        if "command" in entry:
-            entry["command"] = entry["command"].replace(command["file"], member)
-        if "arguments" in entry:
-            entry["arguments"] = [member if a == command["file"] else a
-                                  for a in entry["arguments"]]
-        made.append(entry)
-    return made
 
 
 def main():
@@ -56,7 +31,7 @@ def main():
 
     # A source that several targets compile (the tests' shared support) is checked once.
     with open(os.path.join(args.build_dir, "compile_commands.json")) as f:
-        commands = [c for command in json.load(f) for c in unity_members(command)]
+        commands = json.load(f)
     prefixes = tuple(os.path.join(source_dir, d) + os.sep for d in PROJECT_DIRS)
     chosen = {}
     for command in commands:
