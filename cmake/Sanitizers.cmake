@@ -5,8 +5,9 @@
 # has them: the library, the platform stand-ins, the tests, and the consumers that the
 # installed-package check builds, whose executables must bring the sanitizer's runtime that
 # the library needs. GoogleTest from its sources and the tests' own code take some of them
-# off again (cmake/TestFramework.cmake, cmake/TestBuildFlags.cmake). -O1 and frame pointers keep the tests quick and
-# the reports' stacks whole; without recovery, the first report fails the program.
+# off again (cmake/TestFramework.cmake, cmake/TestBuildFlags.cmake). -O1 and frame pointers
+# keep the sanitized code quick and the reports' stacks whole; without recovery, the first
+# report fails the program.
 set(QUORVEL_SANITIZE "" CACHE STRING
     "Sanitizers for everything this build compiles, as -fsanitize= takes them \
 (address,undefined or thread)")
