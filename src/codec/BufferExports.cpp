@@ -11,6 +11,7 @@
 #include "codec/AlwaysInline.h"
 #include "codec/Dispatch.h"
 #include "codec/Driver.h"
+#include "codec/LineAligned.h"
 
 namespace android {
 
@@ -25,16 +26,15 @@ unsigned long Base64_OutputSize(bool encode, unsigned long length) {
 
 namespace {
 
-// Where the active kernel does whole buffers, every call that reaches here goes to it.
-// Otherwise small inputs are left to the scalar loops. The kernel comes last, as in the calls
+// A call that the cutoff (base64::scalarBelow()) leaves to the chosen kernel: all of it
+// where the kernel does whole buffers, else its bulk. The kernel comes last, as in the calls
 // that it makes.
 QUORVEL_ALWAYS_INLINE unsigned long encodeOn(const unsigned char* in, char* out,
                                              unsigned long length, const base64::Kernel& kernel) {
     if (base64::kHasWholeBufferKernel && kernel.encodeWhole != nullptr) {
         return base64::encodeWholeWith(in, out, length, kernel);
     }
-    return length < base64::kBulkThreshold ? base64::encodeScalar(in, out, length)
-                                           : base64::encodeBulkWith(in, out, length, kernel);
+    return base64::encodeBulkWith(in, out, length, kernel);
 }
 
 QUORVEL_ALWAYS_INLINE unsigned long decodeOn(const char* in, unsigned char* out,
@@ -42,38 +42,47 @@ QUORVEL_ALWAYS_INLINE unsigned long decodeOn(const char* in, unsigned char* out,
     if (base64::kHasWholeBufferKernel && kernel.decodeWhole != nullptr) {
         return base64::decodeWholeWith(in, out, length, kernel);
     }
-    return length < base64::kBulkThreshold ? base64::decodeScalar(in, out, length)
-                                           : base64::decodeBulkWith(in, out, length, kernel);
+    return base64::decodeBulkWith(in, out, length, kernel);
 }
 
-// The first call: the dispatch chooses, and its choice takes the call.
+// The first call that the cutoff leaves to the kernel: the dispatch chooses, and the call
+// takes the cutoff that comes with the choice.
 __attribute__((noinline)) unsigned long encodeOnFirstUse(const unsigned char* in, char* out,
                                                          unsigned long length) {
-    return encodeOn(in, out, length, base64::activeKernel());
+    const base64::Kernel& kernel = base64::activeKernel();
+    if (length < base64::scalarBelow()) return base64::encodeScalar(in, out, length);
+    return encodeOn(in, out, length, kernel);
 }
 
 __attribute__((noinline)) unsigned long decodeOnFirstUse(const char* in, unsigned char* out,
                                                          unsigned long length) {
-    return decodeOn(in, out, length, base64::activeKernel());
+    const base64::Kernel& kernel = base64::activeKernel();
+    if (length < base64::scalarBelow()) return base64::decodeScalar(in, out, length);
+    return decodeOn(in, out, length, kernel);
 }
 
 }  // namespace
 
-// The smallest inputs go to the scalar loops without consulting the dispatch. Every path
-// ends in a jump to the driver, so none saves registers.
-constexpr size_t kScalarBelow =
-        base64::kHasWholeBufferKernel ? base64::kWholeBufferFrom : base64::kBulkThreshold;
-
-unsigned long Base64_Encode(const unsigned char* in, char* out, unsigned long length) {
-    if (__builtin_expect(length < kScalarBelow, 1)) return base64::encodeScalar(in, out, length);
-    const base64::Kernel* kernel = base64::activeKernelOnceChosen.load(std::memory_order_acquire);
+// Inputs under the cutoff go to the scalar loops without reading the chosen kernel. A call
+// past it whose cutoff was read before the choice changed it may reach a kernel that leaves
+// the last group to the driver with fewer than kBulkThreshold bytes: its bulk there gives
+// the same result. Every path ends in a jump to the driver, so none saves registers.
+QUORVEL_LINE_ALIGNED unsigned long Base64_Encode(const unsigned char* in, char* out,
+                                                 unsigned long length) {
+    if (__builtin_expect(length < base64::scalarBelow(), 1)) {
+        return base64::encodeScalar(in, out, length);
+    }
+    const base64::Kernel* kernel = base64::onceChosen.kernel.load(std::memory_order_acquire);
     if (__builtin_expect(kernel == nullptr, 0)) return encodeOnFirstUse(in, out, length);
     return encodeOn(in, out, length, *kernel);
 }
 
-unsigned long Base64_Decode(const char* in, unsigned char* out, unsigned long length) {
-    if (__builtin_expect(length < kScalarBelow, 1)) return base64::decodeScalar(in, out, length);
-    const base64::Kernel* kernel = base64::activeKernelOnceChosen.load(std::memory_order_acquire);
+QUORVEL_LINE_ALIGNED unsigned long Base64_Decode(const char* in, unsigned char* out,
+                                                 unsigned long length) {
+    if (__builtin_expect(length < base64::scalarBelow(), 1)) {
+        return base64::decodeScalar(in, out, length);
+    }
+    const base64::Kernel* kernel = base64::onceChosen.kernel.load(std::memory_order_acquire);
     if (__builtin_expect(kernel == nullptr, 0)) return decodeOnFirstUse(in, out, length);
     return decodeOn(in, out, length, *kernel);
 }

@@ -8,9 +8,11 @@
 namespace android {
 namespace base64 {
 
-std::atomic<const Kernel*> activeKernelOnceChosen{nullptr};
+OnceChosen onceChosen{{kHasWholeBufferKernel ? kWholeBufferFrom : kBulkThreshold}, {nullptr}};
 
-// It allocates nothing, so that the first call of an export cannot fail on memory.
+// It allocates nothing, so that the first call of an export cannot fail on memory. The
+// kernel is published last, with release: a thread that reads it with acquire then reads
+// the cutoff derived from it too.
 const Kernel& activeKernel() {
     static const Kernel& chosen = []() -> const Kernel& {
         const Kernel* first = &kScalarKernel;
@@ -20,7 +22,10 @@ const Kernel& activeKernel() {
                 break;
             }
         }
-        activeKernelOnceChosen.store(first, std::memory_order_release);
+        if (kHasWholeBufferKernel && first->encodeWhole == nullptr) {
+            onceChosen.scalarBelow.store(kBulkThreshold, std::memory_order_relaxed);
+        }
+        onceChosen.kernel.store(first, std::memory_order_release);
         return *first;
     }();
     return chosen;

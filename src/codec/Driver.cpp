@@ -8,6 +8,7 @@
 
 #include "codec/Alphabet.h"
 #include "codec/AlwaysInline.h"
+#include "codec/LineAligned.h"
 #include "codec/ScalarLoops.h"
 
 namespace android {
@@ -90,11 +91,13 @@ QUORVEL_ALWAYS_INLINE unsigned long decodeBuffer(const Kernel* kernel, const cha
 
 // Each one apart, so that the exports only jump to them: a small input's path then saves no
 // registers for a call that it does not make.
-unsigned long encodeScalar(const unsigned char* in, char* out, unsigned long length) {
+QUORVEL_LINE_ALIGNED unsigned long encodeScalar(const unsigned char* in, char* out,
+                                                unsigned long length) {
     return encodeBuffer(nullptr, in, out, length);
 }
 
-unsigned long decodeScalar(const char* in, unsigned char* out, unsigned long length) {
+QUORVEL_LINE_ALIGNED unsigned long decodeScalar(const char* in, unsigned char* out,
+                                                unsigned long length) {
     return decodeBuffer(nullptr, in, out, length);
 }
 
