@@ -7,19 +7,57 @@
 #   bench/codec/run-placement.sh [REF]     # REF defaults to main; CPU=N picks the core
 #                                          # (scripts/bench-cpu.sh), ROUNDS=N the rounds
 #                                          # (default 7)
+# FIRST_KERNEL=NAME (avx2 or ssse3) times both libraries as a CPU that has that kernel and
+# none above it in the table chooses it: each is built from a scratch copy of its sources
+# without the table's x86-64 rows above NAME.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 ref=${1:-main}
 source scripts/bench-cpu.sh
 rounds=${ROUNDS:-7}
+first=${FIRST_KERNEL:-}
+if [ -n "$first" ] && ! [[ $first =~ ^(avx2|ssse3)$ ]]; then
+    echo "FIRST_KERNEL must be avx2 or ssse3, not '$first'" >&2
+    exit 2
+fi
 top=build/placement
 src=$top/baseline-src
 mkdir -p "$top"
 if [ -d "$src" ]; then
-    git -C "$src" checkout --quiet --detach "$ref"
+    git -C "$src" checkout --quiet --force --detach "$ref"
 else
     git worktree add --quiet --detach "$src" "$ref"
+fi
+
+# drop_rows_above TREE: removes the x86-64 rows above $first from the table of kernels,
+# in whichever file of TREE holds it (a row names the kernel as "avx2" or kAvx2Kernel).
+drop_rows_above() {
+    local table
+    table=$(grep -l '^#if defined(__x86_64__)' "$1"/src/codec/KernelTable.cpp \
+                "$1"/src/codec/Dispatch.cpp 2>/dev/null | head -1) || true
+    if [ -z "$table" ] || ! awk -v k="$first" '
+            state == 1 && /^#(elif|else|endif)/ { exit }
+            state == 1 && (index(tolower($0), "k" k "kernel") || index($0, "\"" k "\"")) {
+                state = 2
+            }
+            state != 1 { print }
+            state == 0 && /^#if defined\(__x86_64__\)/ { state = 1 }
+            END { exit state == 2 ? 0 : 1 }' "$table" >"$table.new"; then
+        echo "no x86-64 row of $first in the table of kernels of $1" >&2
+        exit 1
+    fi
+    mv "$table.new" "$table"
+}
+candidate=.
+if [ -n "$first" ]; then
+    drop_rows_above "$src"
+    # The candidate as its working tree holds it, in a copy that the edit may touch.
+    candidate=$top/candidate-src
+    rm -rf "$candidate"
+    mkdir -p "$candidate"
+    git ls-files -z | xargs -0 tar cf - | tar xf - -C "$candidate"
+    drop_rows_above "$candidate"
 fi
 
 configure() {  # TREE BUILD-DIR COMPILER
@@ -28,25 +66,27 @@ configure() {  # TREE BUILD-DIR COMPILER
         -DQUORVEL_BUILD_BENCHMARKS=ON >/dev/null
 }
 
+# Builds apart for each table, so that neither reconfigures the other's.
+dirs=${first:+-first-$first}
 for build in gcc clang; do
     case $build in
         gcc) compiler=g++ ;;
         clang) compiler=clang++-19 ;;
     esac
-    configure "$src" "$top/baseline-$build" "$compiler"
-    configure . "$top/candidate-$build" "$compiler"
-    cmake --build "$top/baseline-$build" --target quorvel_vendor >/dev/null
-    cmake --build "$top/candidate-$build" --target quorvel_vendor codec_placement_bench >/dev/null
+    configure "$src" "$top/baseline-$build$dirs" "$compiler"
+    configure "$candidate" "$top/candidate-$build$dirs" "$compiler"
+    cmake --build "$top/baseline-$build$dirs" --target quorvel_vendor >/dev/null
+    cmake --build "$top/candidate-$build$dirs" --target quorvel_vendor codec_placement_bench >/dev/null
     # A second file of the same library, which dlopen() loads apart from the first.
-    cp "$top/baseline-$build/src/libquorvel_vendor.so" "$top/baseline-$build/copy.so"
+    cp "$top/baseline-$build$dirs/src/libquorvel_vendor.so" "$top/baseline-$build$dirs/copy.so"
 done
 
-bench=$top/candidate-gcc/bench/codec_placement_bench
-echo "baseline $ref ($(git -C "$src" rev-parse --short HEAD)), candidate $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo +changes), CPU $cpu, $rounds rounds"
+bench=$top/candidate-gcc$dirs/bench/codec_placement_bench
+echo "baseline $ref ($(git -C "$src" rev-parse --short HEAD)), candidate $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo +changes), CPU $cpu, $rounds rounds${first:+, first kernel $first}"
 for build in gcc clang; do
-    lib=$top/baseline-$build/src/libquorvel_vendor.so
+    lib=$top/baseline-$build$dirs/src/libquorvel_vendor.so
     echo "## $build -O2: baseline → candidate"
-    taskset -c "$cpu" "$bench" "$lib" "$top/candidate-$build/src/libquorvel_vendor.so" "$rounds"
+    taskset -c "$cpu" "$bench" "$lib" "$top/candidate-$build$dirs/src/libquorvel_vendor.so" "$rounds"
     echo "## $build -O2: baseline → baseline (noise)"
-    taskset -c "$cpu" "$bench" "$lib" "$top/baseline-$build/copy.so" "$rounds"
+    taskset -c "$cpu" "$bench" "$lib" "$top/baseline-$build$dirs/copy.so" "$rounds"
 done
