@@ -3,7 +3,8 @@
 
 For each model, in cycles per 48 bytes of binary data (one 64-character step): the
 kernel's inner loops, found in its assembly; one whole 64 KiB driver call, traced under
-qemu; and the other encoding loops of bench/arm/NeonEncodeLoops.cpp. Every build uses the
+qemu; and the other encoding loops of bench/arm/NeonEncodeLoops.cpp. In cycles per call:
+the exports' whole calls on 30, 100 and 512 bytes (CALL_SIZES), traced the same way. Every build uses the
 device flags of cmake/soong-device-flags.txt, in two builds a table (generic, and
 -mcpu=cortex-a55), for AArch64 and for 32-bit ARM. The AArch64 table opens with two fixed
 rows that the run does not compute: the public NEON64 encoder, the reference (mca.py says
@@ -12,11 +13,11 @@ how and when it was costed), and the target, 0.95 of it.
 What each row means, the models and the options are told once, in docs/benchmarks.md ("ARM
 cost"). The codec's sources are those of quorvel_codec in src/CMakeLists.txt, the kernels
 the ARM sources among them (codec_sources.py). Progress goes to stderr; the whole run takes
-about 80 seconds on 12 cores.
+about 95 seconds on 12 cores.
 
 usage: bench/arm/neon-mca.py [--arch aarch64|arm|both] [--cpus a,b,...]
-                             [--arm-cpus a,b,...] [--no-whole-call] [--extra-flags=FLAGS]
-                             [--plain] [--sources DIR]
+                             [--arm-cpus a,b,...] [--no-whole-call] [--exports-only]
+                             [--extra-flags=FLAGS] [--plain] [--sources DIR]
 
 --extra-flags=FLAGS adds FLAGS to both builds (with =, as FLAGS starts with -); the rows keep
 their labels, and each table's header line gives the flags in full.
@@ -41,6 +42,9 @@ import qemu_trace  # noqa: E402
 HERE = pathlib.Path(__file__).resolve().parent
 ITERATIONS = 100
 BYTES = 64 * 1024
+# The exports' whole calls that the tables cost too, in cycles per call: small inputs, where
+# the driver's checks, the dispatch and the last group weigh as much as the kernel's loops.
+CALL_SIZES = (30, 100, 512)
 STEP = mca.STEP
 STARTED = time.monotonic()
 
@@ -192,6 +196,18 @@ def build_probe(source_dir, flags, work, target):
     return binary
 
 
+def build_export_probe(source_dir, flags, work, target):
+    """ExportCallProbe.cpp on the codec and the buffer exports of |source_dir|, with the
+    public header and the stand-ins' headers of the same tree."""
+    binary = work / "export_call_probe"
+    tree = source_dir.parent
+    mca.run(["clang++-19", *target.clang, *flags, f"-I{source_dir}", f"-I{tree / 'include'}",
+             f"-I{tree / 'platform' / 'include'}", "-static", "-o", binary,
+             HERE / "ExportCallProbe.cpp", source_dir / "codec" / "BufferExports.cpp",
+             *(source_dir / source for source in codec_sources.codec_sources(source_dir))])
+    return binary
+
+
 def check_tried_loops(binary, target):
     """Fails unless every loop of NeonEncodeLoops.cpp encodes as the scalar kernel does."""
     result = subprocess.run([*target.qemu, binary, "check-loops"], capture_output=True,
@@ -199,6 +215,12 @@ def check_tried_loops(binary, target):
     if result.returncode != 0:
         sys.exit(f"an encoding loop tried disagrees with the scalar kernel:\n"
                  f"{result.stdout}{result.stderr}")
+
+
+def traced_code(text, trace):
+    """The instructions of |trace| as llvm-mca reads them, each branch's label "1f" right
+    after it (qemu_trace.disassembly())."""
+    return "".join(text[pc] + ("\n1:\n" if "1f" in text[pc] else "\n") for pc in trace)
 
 
 def whole_call_figures(binary, kernel, cpus, work, target):
@@ -210,13 +232,38 @@ def whole_call_figures(binary, kernel, cpus, work, target):
     for direction in ("encode", "decode"):
         for probe_kernel, label in (("neon", kernel), ("scalar", "scalar")):
             progress(f"{target.name}: tracing and costing a 64 KiB {direction} call, {label}")
-            trace = qemu_trace.traced_call(binary, direction, probe_kernel, work, target)
-            code = "".join(text[pc] + ("\n1:\n" if "1f" in text[pc] else "\n")
-                           for pc in trace)
+            # The driver's call on a given kernel: android::base64::encodeWith(Kernel const&,
+            # ...).
+            trace = qemu_trace.traced_call(binary, (direction, probe_kernel),
+                                           rf"base64\d+{direction}WithERKNS\w*Kernel", work,
+                                           target)
+            code = traced_code(text, trace)
             (work / f"{direction}-{label}-trace.s").write_text(code)
             row = [cycles / steps for cycles in mca_row(code, cpus, 1, target)]
             row.append(f"{len(trace)} instructions executed")
             rows[f"{direction}, 64 KiB call, {label}"] = row
+    return rows
+
+
+def export_call_figures(binary, cpus, work, target):
+    """The exports' calls of CALL_SIZES bytes, or their text, in cycles per call."""
+    text = qemu_trace.disassembly(binary, target)
+    rows = {}
+    for direction in ("encode", "decode"):
+        for size in CALL_SIZES:
+            progress(f"{target.name}: tracing and costing a {size} B {direction} call of the "
+                     f"export")
+            trace = qemu_trace.traced_call(binary, (direction, str(size)),
+                                           rf"android\d+Base64_{direction.capitalize()}E",
+                                           work, target)
+            # Loads of the dispatch's choice are acquires: ARMv8.3's ldapr where -mcpu
+            # allows it, which some models do not schedule; costed as ldar, the stronger one.
+            code = re.sub(r"^ldapr([bh]?)\b", r"ldar\1", traced_code(text, trace),
+                          flags=re.MULTILINE)
+            (work / f"{direction}-{size}-export-trace.s").write_text(code)
+            row = mca_row(code, cpus, 1, target)
+            row.append(f"cycles per call; {len(trace)} instructions executed")
+            rows[f"{direction}, {size} B call, exports"] = row
     return rows
 
 
@@ -246,9 +293,9 @@ def reference_rows(cpus):
     }
 
 
-def print_table(target, flags, rows, cpus, same):
+def print_table(target, flags, rows, cpus, same, unit=f"cycles per {STEP} bytes of binary data"):
     headers = [f"{cpu} ({model_name(cpu, target)} model)" for cpu in cpus]
-    print(f"{target.name}: cycles per {STEP} bytes of binary data; llvm-mca-19, "
+    print(f"{target.name}: {unit}; llvm-mca-19, "
           f"clang++-19 {' '.join(target.clang)} {' '.join(flags)}")
     print()
     print("| | " + " | ".join(headers) + " | |")
@@ -277,6 +324,9 @@ def main():
     parser.add_argument("--plain", action="store_true",
                         help="plain -O2 -std=c++17 in place of the device flags")
     parser.add_argument("--no-whole-call", action="store_true")
+    parser.add_argument("--exports-only", action="store_true",
+                        help="only the exports' calls, which build with the sources of any "
+                             "revision (--sources)")
     args = parser.parse_args()
     targets = {"aarch64": [(AARCH64, args.cpus)], "arm": [(ARM, args.arm_cpus)],
                "both": [(AARCH64, args.cpus), (ARM, args.arm_cpus)]}[args.arch]
@@ -286,12 +336,18 @@ def main():
 
     for index, (target, cpu_list) in enumerate(targets):
         cpus, same = distinct_models(cpu_list, target)
-        rows = reference_rows(cpus) if target.loops else {}
+        rows = reference_rows(cpus) if target.loops and not args.exports_only else {}
         tried = {}
         for build in target.builds:
             flags = base_flags + list(build.flags)
             with tempfile.TemporaryDirectory(prefix="neon-mca.") as tmp:
                 work = pathlib.Path(tmp)
+                if args.exports_only:
+                    progress(f"{target.name}, {build.name}: building the exports' probe")
+                    built = export_call_figures(
+                        build_export_probe(source_dir, flags, work, target), cpus, work, target)
+                    rows.update({f"{build.name}, {name}": row for name, row in built.items()})
+                    continue
                 progress(f"{target.name}, {build.name}: compiling the kernels")
                 source, built = loop_figures(source_dir, flags, cpus, work, target)
                 if not args.no_whole_call or target.loops:
@@ -300,6 +356,10 @@ def main():
                 if not args.no_whole_call:
                     built.update(whole_call_figures(binary, codec_sources.kernel_name(source),
                                                     cpus, work, target))
+                    progress(f"{target.name}, {build.name}: building the exports' probe")
+                    built.update(export_call_figures(
+                        build_export_probe(source_dir, flags, work, target), cpus, work,
+                        target))
                 if target.loops:
                     progress(f"{target.name}, {build.name}: checking and costing the loops "
                              f"tried")
@@ -311,7 +371,8 @@ def main():
         rows.update(tried)
         if index > 0:
             print()
-        print_table(target, base_flags, rows, cpus, same)
+        print_table(target, base_flags, rows, cpus, same,
+                    *(["cycles per call"] if args.exports_only else []))
     progress("done")
 
 

@@ -43,11 +43,12 @@ def symbols(binary):
     return result
 
 
-def traced_call(binary, direction, kernel, work, target):
-    """Addresses of the instructions executed inside the driver's call, in order."""
-    log = work / f"qemu-{direction}-{kernel}.log"
-    subprocess.run([*target.qemu, "-d", "in_asm,exec,nochain", "-D", log, binary,
-                    direction, kernel], check=True)
+def traced_call(binary, arguments, function, work, target):
+    """Addresses of the instructions executed inside the last call of the one function whose
+    mangled name matches |function|, in order, as |binary| |arguments| runs."""
+    log = work / f"qemu-{'-'.join(arguments)}.log"
+    subprocess.run([*target.qemu, "-d", "in_asm,exec,nochain", "-D", log, binary, *arguments],
+                   check=True)
     blocks, order, current = {}, [], None
     for line in log.read_text(errors="replace").splitlines():
         if line.startswith("IN:"):
@@ -62,13 +63,12 @@ def traced_call(binary, direction, kernel, work, target):
         if match:
             order.append(int(match.group(1), 16))
     funcs = symbols(binary)
-    # The driver's overload on a given kernel: android::base64::encode(Kernel const&, ...).
-    driver = [f for f in funcs if re.search(rf"base64\d+{direction}ERKNS\w*Kernel", f[2])]
+    called = [f for f in funcs if re.search(function, f[2])]
     main = [f for f in funcs if f[2] == "main"]
-    if len(driver) != 1 or len(main) != 1:
-        sys.exit(f"probe: expected one {direction} on a kernel and one main, found "
-                 f"{driver} {main}")
-    entry = order.index(driver[0][0])
+    if len(called) != 1 or len(main) != 1:
+        sys.exit(f"probe: expected one function matching {function} and one main, found "
+                 f"{called} {main}")
+    entry = len(order) - 1 - order[::-1].index(called[0][0])
     trace = []
     for pc in order[entry:]:
         if main[0][0] <= pc < main[0][1]:
