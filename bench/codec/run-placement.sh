@@ -7,6 +7,7 @@
 #   bench/codec/run-placement.sh [REF]     # REF defaults to main; CPU=N picks the core
 #                                          # (scripts/bench-cpu.sh), ROUNDS=N the rounds
 #                                          # (default 7)
+# SIZES="6 12 30 ..." the sizes in bytes (default: the benchmark's own, 30 B to 1 MiB).
 # FIRST_KERNEL=NAME (avx2 or ssse3) times both libraries as a CPU that has that kernel and
 # none above it in the table chooses it: each is built from a scratch copy of its sources
 # without the table's x86-64 rows above NAME.
@@ -17,6 +18,11 @@ ref=${1:-main}
 source scripts/bench-cpu.sh
 rounds=${ROUNDS:-7}
 first=${FIRST_KERNEL:-}
+sizes=${SIZES:-}
+if ! [[ $sizes =~ ^[0-9\ ]*$ ]]; then
+    echo "SIZES must be sizes in bytes, separated by spaces, not '$sizes'" >&2
+    exit 2
+fi
 if [ -n "$first" ] && ! [[ $first =~ ^(avx2|ssse3)$ ]]; then
     echo "FIRST_KERNEL must be avx2 or ssse3, not '$first'" >&2
     exit 2
@@ -86,7 +92,8 @@ echo "baseline $ref ($(git -C "$src" rev-parse --short HEAD)), candidate $(git r
 for build in gcc clang; do
     lib=$top/baseline-$build$dirs/src/libquorvel_vendor.so
     echo "## $build -O2: baseline → candidate"
-    taskset -c "$cpu" "$bench" "$lib" "$top/candidate-$build$dirs/src/libquorvel_vendor.so" "$rounds"
+    # $sizes unquoted: one argument a size.
+    taskset -c "$cpu" "$bench" "$lib" "$top/candidate-$build$dirs/src/libquorvel_vendor.so" "$rounds" $sizes
     echo "## $build -O2: baseline → baseline (noise)"
-    taskset -c "$cpu" "$bench" "$lib" "$top/baseline-$build$dirs/copy.so" "$rounds"
+    taskset -c "$cpu" "$bench" "$lib" "$top/baseline-$build$dirs/copy.so" "$rounds" $sizes
 done
