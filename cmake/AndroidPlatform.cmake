@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # QuorvelVendor::quorvel_platform from Debian's packaging of the real libutils and liblog
 # (android-libutils-dev, android-liblog-dev). Used by the build in system mode and by the
 # installed package config, so both name the platform the same way.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # QUORVEL_DEVICE_FLAGS builds the library's own code as Soong builds it for a device: with
 # exactly the flags in soong-device-flags.txt, sanitizers that trap included. Only the
 # targets named to quorvel_use_device_flags() get them; the tests and GoogleTest keep this

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The CMake package QuorvelVendor and the pkg-config file quorvel_vendor.pc.
 include(CMakePackageConfigHelpers)
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # What every cross toolchain file here shares: Debian's cross toolchain for one GNU triple,
 # its sysroot under /usr/<triple>, and the command that runs its programs on this host
 # (CMAKE_CROSSCOMPILING_EMULATOR, unless the configuration names its own). There is no

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The sanitizers of a build, in one place: QUORVEL_SANITIZE names them as -fsanitize= takes
 # them (the presets use address,undefined and thread), and a build of the libFuzzer targets
 # adds libFuzzer's coverage instrumentation (fuzzer-no-link) to them. They go into

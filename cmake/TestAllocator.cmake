@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The allocator that the test programs run on: the C library's, or with
 # QUORVEL_TEST_ALLOCATOR=scudo LLVM's standalone Scudo, the allocator of Android devices,
 # preloaded with the checks it has on a device and more: a block released by another family

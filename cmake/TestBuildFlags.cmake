@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # How the tests' own code is compiled, in one place.
 #
 # quorvel_set_test_build_flags(TARGET OPTIMIZED): a test program's own code is built for a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # GoogleTest and the function that adds a suite of it, for tests/ and what else registers
 # GoogleTest suites.
 #
@@ -51,6 +52,9 @@ function(quorvel_add_gtest name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     quorvel_set_warnings(${name})
     quorvel_register_test_program(${name} HOST_ONLY "${arg_HOST_ONLY}")
+    if(DEFINED QUORVEL_TESTS_NOT_RUN)
+        return()
+    endif()
     if(arg_IN_DUMP_SANDBOX)
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
             "${PROJECT_SOURCE_DIR}/tests/support/dump-sandbox.sh;${CMAKE_CROSSCOMPILING_EMULATOR}")
@@ -66,6 +70,9 @@ endfunction()
 # so that each starts on a fresh /data. Under an emulator, a sanitized process's start and
 # exit take longer than most cases; GoogleTest's output names each case and its result.
 function(quorvel_add_gtest_run name)
+    if(DEFINED QUORVEL_TESTS_NOT_RUN)
+        return()
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
@@ -91,3 +98,13 @@ function(quorvel_host_only_sources name reason)
         set_property(GLOBAL PROPERTY "QUORVEL_HOST_ONLY:${source}" "${reason}")
     endforeach()
 endfunction()
+
+# A toolchain whose programs this machine cannot run sets QUORVEL_TESTS_NOT_RUN to the reason:
+# the test programs are built but not registered, and scripts/run-tests.sh reports the file
+# written here with the run's result.
+if(DEFINED QUORVEL_TESTS_NOT_RUN)
+    message(WARNING "Test programs built, not run: ${QUORVEL_TESTS_NOT_RUN}")
+    file(WRITE ${CMAKE_BINARY_DIR}/tests-not-run.txt "${QUORVEL_TESTS_NOT_RUN}\n")
+else()
+    file(REMOVE ${CMAKE_BINARY_DIR}/tests-not-run.txt)
+endif()

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The project's warning flags, in one place: every target of this project (the library, its
 # object libraries, the platform stand-ins, tests, benchmarks, fuzzers) calls
 #   quorvel_set_warnings(TARGET)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Cross build for the device architecture with Debian's AArch64 toolchain
 # (g++-aarch64-linux-gnu); tests run under user-mode emulation (qemu-user).
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

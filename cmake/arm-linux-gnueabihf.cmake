@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Cross build for 32-bit ARM, the secondary architecture of an arm64 device, with Debian's
 # armhf toolchain (g++-arm-linux-gnueabihf: ARMv7-A, Thumb-2, hard-float calling
 # convention); tests run under user-mode emulation (qemu-user).

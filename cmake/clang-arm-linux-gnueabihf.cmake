@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The 32-bit ARM cross build with clang, the compiler that Soong uses, instead of g++;
 # against the same Debian cross toolchain's libstdc++, C library and linker, which clang
 # finds from the target alone (--sysroot would misplace the absolute paths in its libc.so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A vendor component's view of libquorvel_vendor: the whole cycle that the host-side tool
 // drives through it. It plays the audio HAL too, writing two sample dumps first, so it
 // must run where /data/vendor/audiohal/audio_dump/ may be written: on a device as root,
@@ -50,7 +51,7 @@ std::vector<unsigned char> fetch(const char* name, size_t chunkSize) {
             break;
         }
         // base64Decode() stores through an unsigned long*, the library's type.
-        unsigned long decoded = 0;  // NOLINT(google-runtime-int)
+        android::quorvel::Size decoded = 0;
         unsigned char* chunk = android::base64Decode(
                 android::String8(reinterpret_cast<char*>(text), length), &decoded);
         if (chunks++ == 0) printf("    first chunk: %.24s... (%zu characters)\n", text, length);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Random text into every decoder, checked against the length rules that callers rely on.
 
 #include <quorvel_vendor.h>
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // base64Decode() stores through an unsigned long*, the ABI's type.
-    unsigned long outLen = 0xfeed;  // NOLINT(google-runtime-int)
+    android::quorvel::Size outLen = 0xfeed;
     unsigned char* buffer = android::base64Decode(android::String8(text.data(), length), &outLen);
     check(length == 0 ? outLen == 0xfeed : outLen == decoded);
     check((buffer != nullptr) == (decoded != 0));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fuzzers' log: every line is formatted, so that a bad argument (a text without its
 // terminating zero, say) is caught by the sanitizers, and then dropped.
 

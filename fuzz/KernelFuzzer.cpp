@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every kernel against the scalar reference on random input: the same characters and
 // count when encoding, the same bytes and count when decoding, at any alignment and
 // length, with pads, characters outside the alphabet and high bytes anywhere.

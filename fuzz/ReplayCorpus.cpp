@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Feeds every file of the given corpus directories (or the given files) to a fuzz target
 // once, each in a heap buffer of exactly its size: the fuzz target's checks and the
 // sanitizers then run on the seeds in builds without libFuzzer, on every architecture.

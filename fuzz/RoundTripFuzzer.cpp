@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Random bytes encoded and decoded back, at both levels, must come back unchanged.
 
 #include <quorvel_vendor.h>
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
 
     // base64Decode() stores through an unsigned long*, the ABI's type.
-    unsigned long outLen = 0;  // NOLINT(google-runtime-int)
+    android::quorvel::Size outLen = 0;
     unsigned char* decoded = android::base64Decode(encoded, &outLen);
     check(decoded != nullptr && outLen == size && memcmp(decoded, data, size) == 0);
     android::base64_cleanup(reinterpret_cast<char*>(decoded));

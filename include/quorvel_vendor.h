@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * libquorvel_vendor: access to the audio HAL's debug dumps for a host-side tool, and the
  * dash-padded Base64 codec that the tool speaks.
@@ -21,9 +22,15 @@
 
 namespace android {
 
-// The exports' parameter and result types are fixed by the ABI (unsigned long mangles as "m"
-// on every data model), not chosen for style.
-// NOLINTBEGIN(google-runtime-int)
+namespace quorvel {
+
+// The type of every length, size and offset that the exports take and return: unsigned long,
+// fixed by the ABI, not chosen for style. It mangles as "m" on every data model, so the
+// exported names are the same on 32- and 64-bit ABIs; it has 64 bits on LP64 ABIs and 32 on
+// ILP32 ones.
+using Size = unsigned long;  // NOLINT(google-runtime-int): the ABI's type
+
+}  // namespace quorvel
 
 /*
  * Size rule. With encode true, returns the length of the text for |length| bytes,
@@ -32,7 +39,7 @@ namespace android {
  * encode false, returns 3 * floor(length / 4): enough room for the bytes of any text of
  * |length| characters, whether or not the length is valid.
  */
-QUORVEL_EXPORT unsigned long Base64_OutputSize(bool encode, unsigned long length);
+QUORVEL_EXPORT quorvel::Size Base64_OutputSize(bool encode, quorvel::Size length);
 
 /*
  * Encodes |length| bytes of |in| into |out|, which the caller owns and sizes with
@@ -41,8 +48,8 @@ QUORVEL_EXPORT unsigned long Base64_OutputSize(bool encode, unsigned long length
  * or 0, writing nothing, when |out| is null, |length| is 0 or the text would not fit in
  * an unsigned long.
  */
-QUORVEL_EXPORT unsigned long Base64_Encode(const unsigned char* in, char* out,
-                                           unsigned long length);
+QUORVEL_EXPORT quorvel::Size Base64_Encode(const unsigned char* in, char* out,
+                                           quorvel::Size length);
 
 /*
  * Decodes the |length| characters of |in| into |out|, which the caller owns and sizes with
@@ -52,8 +59,8 @@ QUORVEL_EXPORT unsigned long Base64_Encode(const unsigned char* in, char* out,
  * bits. Returns 0, writing nothing, when |out| is null or |length| is 0 or not a multiple
  * of 4; any accepted text gives at least 1.
  */
-QUORVEL_EXPORT unsigned long Base64_Decode(const char* in, unsigned char* out,
-                                           unsigned long length);
+QUORVEL_EXPORT quorvel::Size Base64_Decode(const char* in, unsigned char* out,
+                                           quorvel::Size length);
 
 /*
  * Returns a new 256-entry table, indexed by a character's code as an unsigned byte, that
@@ -72,7 +79,7 @@ QUORVEL_EXPORT void base64_cleanup(char* buffer);
  * owns. Returns the empty text when |data| is null, |inputLength| is 0, the text would not
  * fit in an unsigned long, or memory runs out.
  */
-QUORVEL_EXPORT String8 base64Encode(const unsigned char* data, unsigned long inputLength);
+QUORVEL_EXPORT String8 base64Encode(const unsigned char* data, quorvel::Size inputLength);
 
 /*
  * Decodes |text| into a new buffer of Base64_OutputSize(false, length) + 1 bytes and
@@ -82,7 +89,7 @@ QUORVEL_EXPORT String8 base64Encode(const unsigned char* data, unsigned long inp
  * *|outLen| must be writable. Returns null with *|outLen| = 0 when the length is not a
  * multiple of 4 (logged) or memory runs out.
  */
-QUORVEL_EXPORT unsigned char* base64Decode(String8 text, unsigned long* outLen);
+QUORVEL_EXPORT unsigned char* base64Decode(String8 text, quorvel::Size* outLen);
 
 /*
  * Decodes a tool record from |text|. With |len| of 1 or more the record must be exactly
@@ -93,7 +100,7 @@ QUORVEL_EXPORT unsigned char* base64Decode(String8 text, unsigned long* outLen);
  * not touched and may be null. The empty text gives 0. A result of 0 does not tell a
  * rejected record from a value of 0; only the log does.
  */
-QUORVEL_EXPORT int Quorvel_GetDecodedData(String8 text, unsigned long len, void* out);
+QUORVEL_EXPORT int Quorvel_GetDecodedData(String8 text, quorvel::Size len, void* out);
 
 /*
  * The dump-file service works on the entries of the audio HAL's dump directory,
@@ -122,16 +129,14 @@ QUORVEL_EXPORT String8 getAudioHalDumpFileList();
  * file, or memory running out. With |readSize| 0 it returns 0 and leaves *|outData| as it
  * was. |fileName| is not modified; |outData| must be a valid location.
  */
-QUORVEL_EXPORT unsigned long readAudioHalDumpFileContent(char* fileName, unsigned char** outData,
-                                                         unsigned long offset,
-                                                         unsigned long readSize);
+QUORVEL_EXPORT quorvel::Size readAudioHalDumpFileContent(char* fileName, unsigned char** outData,
+                                                         quorvel::Size offset,
+                                                         quorvel::Size readSize);
 
 /*
  * Deletes the dump file |fileName|, or an empty subdirectory of that name. Returns 1 on
  * every path; whether the entry went, and the error number if not, shows only in the log.
  */
 QUORVEL_EXPORT int delAudioHalDumpFile(const char* fileName);
-
-// NOLINTEND(google-runtime-int)
 
 }  // namespace android

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Sourced by the benchmark runners: sets $cpu, the one CPU that a benchmark is pinned to.
 # CPU=N chooses it; by default it is the last CPU that this process may run on, so that a
 # caller's own `taskset -c 8-14 scripts/...` keeps the benchmark inside 8-14.

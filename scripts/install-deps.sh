@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages that the given jobs need and that are missing.
 #   scripts/install-deps.sh build|demo|bench|test ...
 # As root it runs apt-get; otherwise it names what is missing and fails.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the library for release and installs it (with the default bundled platform, beside
 # the stand-in platform library that it links), with its header, CMake package and
 # pkg-config file, into PREFIX (default: out/install).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the build, test and workflow presets of every configuration, so that a configuration
 is one configure preset written by hand.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the benchmarks for release and runs them by hand (never in CI, which only builds
 # them): the codec beside memcpy, OpenSSL and libb64, then the dump-file service beside its
 # system-call floor, in the dump sandbox: with the stand-ins, with Debian's libutils, and

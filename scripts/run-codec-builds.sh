@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The codec benchmark in the four builds that ship it: GCC and clang, each at -O2 and -O3
 # (distributions build with GCC -O2, devices with clang -O2). Run by hand, never in CI.
 # Builds build/codec-BUILD, then runs the builds in turn on one core, ROUNDS times (default

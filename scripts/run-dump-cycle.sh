@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The library's main job, end to end on this host: builds and installs the library into
 # out/install, builds examples/dump_cycle against the installed package, and runs it in a
 # sandbox whose private /data holds the dump directory. It lists, fetches in chunks,

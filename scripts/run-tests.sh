@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what the tests need, then builds and runs every test in every configuration: each
 # configure preset that has tests (scripts/presets.py --tested). The configurations are
 # independent (each builds into build/NAME, and the dump tests each get a private /data), so
@@ -66,5 +67,11 @@ if [ ${#failed[@]} -ne 0 ]; then
          "$((elapsed % 60)) s)" >&2
     exit 1
 fi
+# A configuration whose programs this machine cannot run builds them and says so.
+for preset in "${presets[@]}"; do
+    if [ -f "build/$preset/tests-not-run.txt" ]; then
+        echo "=== $preset: its test programs were built, not run: $(cat "build/$preset/tests-not-run.txt")"
+    fi
+done
 echo "All ${#presets[@]} configurations passed in $((elapsed / 60)) min $((elapsed % 60)) s:" \
      "${presets[*]}"

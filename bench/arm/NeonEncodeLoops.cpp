@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Encoding loops measured beside the NEON kernel's own (src/codec/arm/Aarch64NeonKernel.cpp), for
 // bench/arm/neon-mca.py, which costs each one's inner loop on every model; docs/neon.md
 // gives their figures. Each is a whole kernel's encoder: its main loop, then single steps

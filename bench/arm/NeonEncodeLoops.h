@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The encoding loops that bench/arm/neon-mca.py costs beside the NEON kernel's own: other
 // ways to write the same loop, kept so that each of their figures can be made again. Each
 // encodes as a kernel does (codec/Kernel.h); the probe checks them against the scalar kernel.

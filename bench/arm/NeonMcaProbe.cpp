@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The programs that bench/arm/neon-mca.py runs under qemu:
 // - one whole-buffer call for it to trace: encoding 64 KiB, or decoding their text, on the
 //   kernel named by the second argument. The script keeps the instructions executed from
@@ -75,6 +76,6 @@ int main(int argc, char** argv) {
     }
     // The text is made by the scalar kernel, outside the traced call.
     android::base64::encodeScalar(bytes, text, sizeof(bytes));
-    const unsigned long length = android::base64::decodeWith(*kernel, text, decoded, sizeof(text));
+    const size_t length = android::base64::decodeWith(*kernel, text, decoded, sizeof(text));
     return length == sizeof(bytes) && memcmp(decoded, bytes, sizeof(bytes)) == 0 ? 0 : 1;
 }

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Loops in clang's assembly: the functions, their innermost loops, and the bytes an
 iteration moves.
 

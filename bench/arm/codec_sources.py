@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The codec's sources as the build lists them, and the NEON parts that the scripts cost.
 
 Nothing here names a kernel's file: the sources come from the quorvel_codec library of

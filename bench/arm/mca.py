@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """What the ARM cost scripts share: llvm-mca, the models, and the reference they are held to.
 
 llvm-mca-19 estimates how many cycles a stretch of instructions takes on a core from that

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """The instruction order of the NEON encoder's main loop, costed and searched with llvm-mca.
 
 The encoder's iteration (encodeIterations, in the header of src/codec/arm/ that holds it) is

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Static cost of the NEON kernels on the device's cores, from llvm-mca's models.
 
 For each model, in cycles per 48 bytes of binary data (one 64-character step): the

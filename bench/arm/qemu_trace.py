@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The instructions that one call executes, traced under qemu-user.
 
 qemu logs every translation block that it translates (in_asm) and every one that it runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The codec's throughput in bytes of binary data per second, beside memcpy (the limit) and,
 // where the build defines QUORVEL_BENCH_PEERS (the host's CMake build does), two peers,
 // OpenSSL's EVP_EncodeBlock/EVP_DecodeBlock and libb64, at 6 B to 16 MiB. Every kernel runs

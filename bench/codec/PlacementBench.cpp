@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Two builds of libquorvel_vendor.so side by side, through their exports, at every placement
 // of the buffers: encoding and decoding at 30 B to 1 MiB, each size at 4 input offsets times
 // 64 output offsets (every offset modulo 64, spread over a page). At each placement the
@@ -26,10 +27,8 @@
 namespace {
 
 // The exports' types, unsigned long by their ABI.
-// NOLINTBEGIN(google-runtime-int)
-using EncodeFn = unsigned long (*)(const unsigned char*, char*, unsigned long);
-using DecodeFn = unsigned long (*)(const char*, unsigned char*, unsigned long);
-// NOLINTEND(google-runtime-int)
+using EncodeFn = android::quorvel::Size (*)(const unsigned char*, char*, android::quorvel::Size);
+using DecodeFn = android::quorvel::Size (*)(const char*, unsigned char*, android::quorvel::Size);
 
 // The exports' mangled names: android::Base64_Encode and android::Base64_Decode.
 constexpr char kEncodeName[] = "_ZN7android13Base64_EncodeEPKhPcm";

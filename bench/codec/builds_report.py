@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Turns the rounds of scripts/run-codec-builds.sh into one table, the builds side by side.
 
     bench/codec/builds_report.py build/codec-builds/*.json

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Turns codec_bench's JSON output into a Markdown table and a throughput plot.
 
     bench/codec/report.py codec.json --plot codec-throughput.png > table.md

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # This tree's library against a baseline's, through the exports, at 256 placements of the
 # buffers per size (bench/codec/PlacementBench.cpp), in GCC -O2 and clang-19 -O2. The
 # baseline is built from a git ref in a scratch worktree under build/; each build's library

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An LD_PRELOAD realloc that always moves the block: a fresh malloc, a copy and a free, as
 // device allocators do for large blocks. glibc instead grows large blocks in place with
 // mremap, which hides the cost of code that reallocates on every append.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dump-file service beside the plain system calls it is made of, which are its floor.
 // Runs in tests/support/dump-sandbox.sh, on a tmpfs, so the file system costs little and the
 // library's own overhead shows.

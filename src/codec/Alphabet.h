@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The dash-padded Base64 alphabet and its length arithmetic, shared by the encoder, the
  * decoder and the helpers built on them.
@@ -19,24 +20,20 @@ static_assert(sizeof(kAlphabet) == 64 + 1);
 // Stands where RFC 4648 puts "=".
 inline constexpr char kPad = '-';
 
-// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
-// and so are the lengths that these pass on.
+// The longest input whose text length, 4 * ceil(n / 3), still fits in a size_t, as wide as the
+// exports' unsigned long on every ABI.
+inline constexpr size_t kMaxEncodableLength = std::numeric_limits<size_t>::max() / 4 * 3;
 
-// The longest input whose text length, 4 * ceil(n / 3), still fits in an unsigned long.
-inline constexpr unsigned long kMaxEncodableLength =
-        std::numeric_limits<unsigned long>::max() / 4 * 3;
-
-// Text length for |n| bytes, or 0 when it does not fit in an unsigned long.
-constexpr unsigned long encodedLength(unsigned long n) {
+// Text length for |n| bytes, or 0 when it does not fit.
+constexpr size_t encodedLength(size_t n) {
     if (n > kMaxEncodableLength) return 0;
     return (n + 2) / 3 * 4;  // n + 2 cannot wrap below the limit
 }
 
 // Room for the bytes of any text of |length| characters: 3 per whole group of four.
-constexpr unsigned long decodedCapacity(unsigned long length) {
+constexpr size_t decodedCapacity(size_t length) {
     return length / 4 * 3;
 }
-// NOLINTEND(google-runtime-int)
 
 // Maps a character, taken as an unsigned byte, to its 6-bit value. The pad and every code
 // outside the alphabet map to 0, so that any text decodes to defined bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The buffer codec's exports: the size rule, the encoder and the decoder on buffers that the
 // caller owns, and the decoding table with its release.
 
@@ -13,14 +14,15 @@
 #include "codec/Driver.h"
 #include "codec/LineAligned.h"
 
+// The codec counts in size_t, the exports in their ABI's unsigned long: on every ABI that
+// Android builds the two have the same width, so a length passes between them unchanged.
+static_assert(sizeof(size_t) == sizeof(android::quorvel::Size));
+
 namespace android {
 
 using base64::kDecodeTable;
 
-// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
-// and so are the lengths that these pass on.
-
-unsigned long Base64_OutputSize(bool encode, unsigned long length) {
+quorvel::Size Base64_OutputSize(bool encode, quorvel::Size length) {
     return encode ? base64::encodedLength(length) : base64::decodedCapacity(length);
 }
 
@@ -29,16 +31,16 @@ namespace {
 // A call that the cutoff (base64::scalarBelow()) leaves to the chosen kernel: all of it
 // where the kernel does whole buffers, else its bulk. The kernel comes last, as in the calls
 // that it makes.
-QUORVEL_ALWAYS_INLINE unsigned long encodeOn(const unsigned char* in, char* out,
-                                             unsigned long length, const base64::Kernel& kernel) {
+QUORVEL_ALWAYS_INLINE quorvel::Size encodeOn(const unsigned char* in, char* out,
+                                             quorvel::Size length, const base64::Kernel& kernel) {
     if (base64::kHasWholeBufferKernel && kernel.encodeWhole != nullptr) {
         return base64::encodeWholeWith(in, out, length, kernel);
     }
     return base64::encodeBulkWith(in, out, length, kernel);
 }
 
-QUORVEL_ALWAYS_INLINE unsigned long decodeOn(const char* in, unsigned char* out,
-                                             unsigned long length, const base64::Kernel& kernel) {
+QUORVEL_ALWAYS_INLINE quorvel::Size decodeOn(const char* in, unsigned char* out,
+                                             quorvel::Size length, const base64::Kernel& kernel) {
     if (base64::kHasWholeBufferKernel && kernel.decodeWhole != nullptr) {
         return base64::decodeWholeWith(in, out, length, kernel);
     }
@@ -47,15 +49,15 @@ QUORVEL_ALWAYS_INLINE unsigned long decodeOn(const char* in, unsigned char* out,
 
 // The first call that the cutoff leaves to the kernel: the dispatch chooses, and the call
 // takes the cutoff that comes with the choice.
-__attribute__((noinline)) unsigned long encodeOnFirstUse(const unsigned char* in, char* out,
-                                                         unsigned long length) {
+__attribute__((noinline)) quorvel::Size encodeOnFirstUse(const unsigned char* in, char* out,
+                                                         quorvel::Size length) {
     const base64::Kernel& kernel = base64::activeKernel();
     if (length < base64::scalarBelow()) return base64::encodeScalar(in, out, length);
     return encodeOn(in, out, length, kernel);
 }
 
-__attribute__((noinline)) unsigned long decodeOnFirstUse(const char* in, unsigned char* out,
-                                                         unsigned long length) {
+__attribute__((noinline)) quorvel::Size decodeOnFirstUse(const char* in, unsigned char* out,
+                                                         quorvel::Size length) {
     const base64::Kernel& kernel = base64::activeKernel();
     if (length < base64::scalarBelow()) return base64::decodeScalar(in, out, length);
     return decodeOn(in, out, length, kernel);
@@ -67,8 +69,8 @@ __attribute__((noinline)) unsigned long decodeOnFirstUse(const char* in, unsigne
 // past it whose cutoff was read before the choice changed it may reach a kernel that leaves
 // the last group to the driver with fewer than kBulkThreshold bytes: its bulk there gives
 // the same result. Every path ends in a jump to the driver, so none saves registers.
-QUORVEL_LINE_ALIGNED unsigned long Base64_Encode(const unsigned char* in, char* out,
-                                                 unsigned long length) {
+QUORVEL_LINE_ALIGNED quorvel::Size Base64_Encode(const unsigned char* in, char* out,
+                                                 quorvel::Size length) {
     if (__builtin_expect(length < base64::scalarBelow(), 1)) {
         return base64::encodeScalar(in, out, length);
     }
@@ -77,8 +79,8 @@ QUORVEL_LINE_ALIGNED unsigned long Base64_Encode(const unsigned char* in, char* 
     return encodeOn(in, out, length, *kernel);
 }
 
-QUORVEL_LINE_ALIGNED unsigned long Base64_Decode(const char* in, unsigned char* out,
-                                                 unsigned long length) {
+QUORVEL_LINE_ALIGNED quorvel::Size Base64_Decode(const char* in, unsigned char* out,
+                                                 quorvel::Size length) {
     if (__builtin_expect(length < base64::scalarBelow(), 1)) {
         return base64::decodeScalar(in, out, length);
     }
@@ -86,8 +88,6 @@ QUORVEL_LINE_ALIGNED unsigned long Base64_Decode(const char* in, unsigned char* 
     if (__builtin_expect(kernel == nullptr, 0)) return decodeOnFirstUse(in, out, length);
     return decodeOn(in, out, length, *kernel);
 }
-
-// NOLINTEND(google-runtime-int)
 
 char* build_decoding_table() {
     char* table = new (std::nothrow) char[kDecodeTable.size()];

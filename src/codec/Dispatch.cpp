@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The choice of the kernel that the exports use.
 
 #include "codec/Dispatch.h"

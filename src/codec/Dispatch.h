@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The kernel that the exports use: for the bulk of a long input, or for every call where it
 // does whole buffers.
 

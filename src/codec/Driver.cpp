@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole-buffer codec: the checks and the lengths, a kernel for the bulk, the scalar loops
 // for what it leaves, and the last group with its pads.
 
@@ -13,9 +14,6 @@
 
 namespace android {
 namespace base64 {
-
-// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
-// and so are the lengths that these pass on.
 
 namespace {
 
@@ -46,7 +44,7 @@ QUORVEL_ALWAYS_INLINE void encodeRest(const unsigned char* in, const unsigned ch
 // spare byte that the loops before it may use.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): two counts of groups, at one call.
 QUORVEL_ALWAYS_INLINE void decodeRest(const unsigned char* in, size_t groups, size_t done,
-                                      unsigned long pads, unsigned char* out) {
+                                      size_t pads, unsigned char* out) {
     scalar::decodeWholeGroups(in + done * 4, groups - done, out + done * 3);
     const uint32_t last = scalar::bytesOfGroupAt(in + groups * 4);
     out += groups * 3;
@@ -58,28 +56,28 @@ QUORVEL_ALWAYS_INLINE void decodeRest(const unsigned char* in, size_t groups, si
 // The pads that shorten the result of a text of |length| characters, a multiple of 4 and at
 // least 4: only the last two characters, each on its own; a pad anywhere else decodes as six
 // zero bits like any character outside the alphabet.
-QUORVEL_ALWAYS_INLINE unsigned long padsAtEnd(const unsigned char* in, unsigned long length) {
+QUORVEL_ALWAYS_INLINE size_t padsAtEnd(const unsigned char* in, size_t length) {
     return (in[length - 1] == kPad) + (in[length - 2] == kPad);
 }
 
 // The whole buffer: checks and lengths, then the bulk on |kernel|, if any, then the rest on
 // the scalar loops. Forced inline, so that each entry point below gets its own copy, and the
 // one without a kernel has no call in it.
-QUORVEL_ALWAYS_INLINE unsigned long encodeBuffer(const Kernel* kernel, const unsigned char* in,
-                                                 char* out, unsigned long length) {
-    const unsigned long textLength = encodedLength(length);
+QUORVEL_ALWAYS_INLINE size_t encodeBuffer(const Kernel* kernel, const unsigned char* in, char* out,
+                                          size_t length) {
+    const size_t textLength = encodedLength(length);
     if (out == nullptr || textLength == 0) return 0;
     const size_t done = kernel != nullptr ? kernel->encode(in, length / 3, out) : 0;
     encodeRest(in + done * 3, in + length, out + done * 4);
     return textLength;
 }
 
-QUORVEL_ALWAYS_INLINE unsigned long decodeBuffer(const Kernel* kernel, const char* text,
-                                                 unsigned char* out, unsigned long length) {
+QUORVEL_ALWAYS_INLINE size_t decodeBuffer(const Kernel* kernel, const char* text,
+                                          unsigned char* out, size_t length) {
     if (out == nullptr || length == 0 || length % 4 != 0) return 0;
     const auto* in = reinterpret_cast<const unsigned char*>(text);
-    const unsigned long pads = padsAtEnd(in, length);
-    const unsigned long decoded = decodedCapacity(length) - pads;
+    const size_t pads = padsAtEnd(in, length);
+    const size_t decoded = decodedCapacity(length) - pads;
 
     const size_t groups = length / 4 - 1;
     const size_t done = kernel != nullptr ? kernel->decode(text, groups, out) : 0;
@@ -91,59 +89,49 @@ QUORVEL_ALWAYS_INLINE unsigned long decodeBuffer(const Kernel* kernel, const cha
 
 // Each one apart, so that the exports only jump to them: a small input's path then saves no
 // registers for a call that it does not make.
-QUORVEL_LINE_ALIGNED unsigned long encodeScalar(const unsigned char* in, char* out,
-                                                unsigned long length) {
+QUORVEL_LINE_ALIGNED size_t encodeScalar(const unsigned char* in, char* out, size_t length) {
     return encodeBuffer(nullptr, in, out, length);
 }
 
-QUORVEL_LINE_ALIGNED unsigned long decodeScalar(const char* in, unsigned char* out,
-                                                unsigned long length) {
+QUORVEL_LINE_ALIGNED size_t decodeScalar(const char* in, unsigned char* out, size_t length) {
     return decodeBuffer(nullptr, in, out, length);
 }
 
-unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* out,
-                         unsigned long length) {
+size_t encodeWith(const Kernel& kernel, const unsigned char* in, char* out, size_t length) {
     if (kHasWholeBufferKernel && kernel.encodeWhole != nullptr) {
         return encodeWholeWith(in, out, length, kernel);
     }
     return encodeBuffer(&kernel, in, out, length);
 }
 
-unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* out,
-                         unsigned long length) {
+size_t decodeWith(const Kernel& kernel, const char* in, unsigned char* out, size_t length) {
     if (kHasWholeBufferKernel && kernel.decodeWhole != nullptr) {
         return decodeWholeWith(in, out, length, kernel);
     }
     return decodeBuffer(&kernel, in, out, length);
 }
 
-unsigned long encodeBulkWith(const unsigned char* in, char* out, unsigned long length,
-                             const Kernel& kernel) {
+size_t encodeBulkWith(const unsigned char* in, char* out, size_t length, const Kernel& kernel) {
     return encodeBuffer(&kernel, in, out, length);
 }
 
-unsigned long decodeBulkWith(const char* in, unsigned char* out, unsigned long length,
-                             const Kernel& kernel) {
+size_t decodeBulkWith(const char* in, unsigned char* out, size_t length, const Kernel& kernel) {
     return decodeBuffer(&kernel, in, out, length);
 }
 
 // The checks and the lengths, and the kernel's call as the last step: these save no
 // registers.
-unsigned long encodeWholeWith(const unsigned char* in, char* out, unsigned long length,
-                              const Kernel& kernel) {
-    const unsigned long textLength = encodedLength(length);
+size_t encodeWholeWith(const unsigned char* in, char* out, size_t length, const Kernel& kernel) {
+    const size_t textLength = encodedLength(length);
     if (out == nullptr || textLength == 0) return 0;
     return kernel.encodeWhole(in, out, length, textLength);
 }
 
-unsigned long decodeWholeWith(const char* text, unsigned char* out, unsigned long length,
-                              const Kernel& kernel) {
+size_t decodeWholeWith(const char* text, unsigned char* out, size_t length, const Kernel& kernel) {
     if (out == nullptr || length == 0 || length % 4 != 0) return 0;
     const auto* in = reinterpret_cast<const unsigned char*>(text);
     return kernel.decodeWhole(text, out, length, decodedCapacity(length) - padsAtEnd(in, length));
 }
-
-// NOLINTEND(google-runtime-int)
 
 }  // namespace base64
 }  // namespace android

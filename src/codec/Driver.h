@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The whole-buffer codec: the contract of Base64_Encode() and Base64_Decode(), with the bulk
  * of the groups left to a kernel and the rest done by the scalar loops.
@@ -24,33 +25,23 @@ inline constexpr size_t kBulkThreshold = 48;
 // stack, waits for the store to complete. That wait outweighs so few groups' scalar loops.
 inline constexpr size_t kWholeBufferFrom = 16;
 
-// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
-// and so are the lengths that these pass on.
-
 // The whole buffer on the scalar loops alone.
-unsigned long encodeScalar(const unsigned char* in, char* out, unsigned long length);
-unsigned long decodeScalar(const char* in, unsigned char* out, unsigned long length);
+size_t encodeScalar(const unsigned char* in, char* out, size_t length);
+size_t decodeScalar(const char* in, unsigned char* out, size_t length);
 
 // The whole buffer on |kernel| where it does whole buffers, or else its bulk on |kernel|:
 // the exports pass activeKernel(), tests and benchmarks each kernel in turn.
-unsigned long encodeWith(const Kernel& kernel, const unsigned char* in, char* out,
-                         unsigned long length);
-unsigned long decodeWith(const Kernel& kernel, const char* in, unsigned char* out,
-                         unsigned long length);
+size_t encodeWith(const Kernel& kernel, const unsigned char* in, char* out, size_t length);
+size_t decodeWith(const Kernel& kernel, const char* in, unsigned char* out, size_t length);
 
 // The whole buffer on a |kernel| that does whole buffers (Kernel.h), or its bulk on a kernel
 // that leaves the last group to the driver: the exports' paths there, for a kernel of the
 // one kind or the other. The kernel comes last, so that the exports pass their own arguments
 // on where they are.
-unsigned long encodeWholeWith(const unsigned char* in, char* out, unsigned long length,
-                              const Kernel& kernel);
-unsigned long decodeWholeWith(const char* in, unsigned char* out, unsigned long length,
-                              const Kernel& kernel);
-unsigned long encodeBulkWith(const unsigned char* in, char* out, unsigned long length,
-                             const Kernel& kernel);
-unsigned long decodeBulkWith(const char* in, unsigned char* out, unsigned long length,
-                             const Kernel& kernel);
-// NOLINTEND(google-runtime-int)
+size_t encodeWholeWith(const unsigned char* in, char* out, size_t length, const Kernel& kernel);
+size_t decodeWholeWith(const char* in, unsigned char* out, size_t length, const Kernel& kernel);
+size_t encodeBulkWith(const unsigned char* in, char* out, size_t length, const Kernel& kernel);
+size_t decodeBulkWith(const char* in, unsigned char* out, size_t length, const Kernel& kernel);
 
 }  // namespace base64
 }  // namespace android

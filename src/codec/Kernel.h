@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * A codec kernel: one implementation of the bulk of the work. A kernel either encodes and
  * decodes whole groups from the start of a buffer and stops where it no longer can, the
@@ -35,24 +36,18 @@ struct Kernel {
     // alphabet, the pad among them, are worth 0. Returns how many groups it decoded.
     size_t (*decode)(const char* in, size_t groups, unsigned char* out);
 
-    // NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
-    // and so are the lengths of the whole buffers.
-
     // Whole buffers, or both null where the kernel leaves the last group to the driver.
     //
     // Encodes the |length| bytes at |in|, at least one, into the |textLength| characters at
     // |out|, the last group with its pads: textLength is the driver's encodedLength(length).
     // Reads nothing past in + length, writes nothing past out + textLength; returns
     // textLength, so that the driver's call can be its last step.
-    unsigned long (*encodeWhole)(const unsigned char* in, char* out, unsigned long length,
-                                 unsigned long textLength);
+    size_t (*encodeWhole)(const unsigned char* in, char* out, size_t length, size_t textLength);
 
     // Decodes the |length| characters at |in|, a multiple of 4 and at least 4, into the
     // |decoded| bytes at |out|: the driver's count, 3 for each group less one for each pad
     // among the last two characters. Writes nothing past out + decoded; returns decoded.
-    unsigned long (*decodeWhole)(const char* in, unsigned char* out, unsigned long length,
-                                 unsigned long decoded);
-    // NOLINTEND(google-runtime-int)
+    size_t (*decodeWhole)(const char* in, unsigned char* out, size_t length, size_t decoded);
 
     // The shape of its loops, which the tests straddle: the groups of one vector step, and
     // the multiple of bytes that it may first bring its output to before its stores (1 where

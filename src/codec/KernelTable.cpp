@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The table of kernels, fastest first.
 
 #include "codec/KernelTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The table of kernels: every kernel that this build has, fastest first, the scalar kernel
  * last. The dispatch (Dispatch.h) takes the first that the CPU runs; the tests, the fuzzers

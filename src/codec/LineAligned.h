@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starts a function at a 64-byte line of code. The exports and the scalar entries that they
 // jump to are the whole path of the smallest calls, and how their branches fall on the lines
 // that the CPU fetches and caches decoded sets those calls' speed: aligned, that path keeps

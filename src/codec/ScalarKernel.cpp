@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The portable scalar kernel: the reference that every other kernel must match.
 
 #include "codec/ScalarKernel.h"

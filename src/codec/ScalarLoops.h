@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The scalar kernel's loops and tables, inline: the scalar kernel (ScalarKernel.cpp) is
  * these loops over every whole group, and the driver (Driver.cpp) runs them over the

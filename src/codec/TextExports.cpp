@@ -1,7 +1,6 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text and record helpers' exports, on top of the buffer codec's: bytes to a String8 of
 // their text, a text to a new buffer of its bytes, and the tool's records.
-
-#define LOG_TAG "Quorvel"
 
 #include <quorvel_vendor.h>
 
@@ -18,18 +17,15 @@
 
 namespace android {
 
-// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI,
-// and so are the lengths that these pass on.
-
 // The helpers' buffers are char[], the type that base64_cleanup() releases, and allocation
 // failures become each one's failure result. Their log lines print unsigned long counts with
 // %zu, as the formats have it; size_t is as wide as unsigned long on every Linux and Android
 // ABI, so the casts lose nothing.
-static_assert(sizeof(size_t) == sizeof(unsigned long), "%zu must print every unsigned long");
+static_assert(sizeof(size_t) == sizeof(quorvel::Size), "%zu must print every quorvel::Size");
 
 namespace {
 
-std::unique_ptr<char[]> newZeroedBuffer(unsigned long size) {
+std::unique_ptr<char[]> newZeroedBuffer(quorvel::Size size) {
     return std::unique_ptr<char[]>(new (std::nothrow) char[size]());
 }
 
@@ -39,7 +35,7 @@ bool isSpace(unsigned char c) {
 
 // The number form of a record, read as atoi() would but only within |size| bytes, which
 // carry no terminating zero. Out-of-range values saturate to INT_MAX or INT_MIN.
-int parseDecimal(const unsigned char* bytes, unsigned long size) {
+int parseDecimal(const unsigned char* bytes, quorvel::Size size) {
     const unsigned char* const end = bytes + size;
     while (bytes != end && isSpace(*bytes)) ++bytes;
     bool negative = false;
@@ -57,8 +53,8 @@ int parseDecimal(const unsigned char* bytes, unsigned long size) {
 
 }  // namespace
 
-String8 base64Encode(const unsigned char* data, unsigned long inputLength) {
-    const unsigned long textLength = base64::encodedLength(inputLength);
+String8 base64Encode(const unsigned char* data, quorvel::Size inputLength) {
+    const quorvel::Size textLength = base64::encodedLength(inputLength);
     if (data == nullptr || textLength == 0) return String8("");
     std::unique_ptr<char[]> scratch(new (std::nothrow) char[textLength]);
     if (scratch == nullptr) return String8("");
@@ -67,8 +63,8 @@ String8 base64Encode(const unsigned char* data, unsigned long inputLength) {
 }
 
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the export takes its String8 by value.
-unsigned char* base64Decode(String8 text, unsigned long* outLen) {
-    const unsigned long length = text.length();
+unsigned char* base64Decode(String8 text, quorvel::Size* outLen) {
+    const quorvel::Size length = text.length();
     if (length == 0) return nullptr;
     // At least one zero byte follows the decoded bytes.
     std::unique_ptr<char[]> decoded = newZeroedBuffer(base64::decodedCapacity(length) + 1);
@@ -86,17 +82,17 @@ unsigned char* base64Decode(String8 text, unsigned long* outLen) {
 }
 
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the export takes its String8 by value.
-int Quorvel_GetDecodedData(String8 text, unsigned long len, void* out) {
+int Quorvel_GetDecodedData(String8 text, quorvel::Size len, void* out) {
     static constexpr char kName[] = "Quorvel_GetDecodedData";
-    const unsigned long length = text.length();
+    const quorvel::Size length = text.length();
     if (length == 0) return 0;
     ALOGD("%s in, len = %zu", kName, static_cast<size_t>(len));
 
-    const unsigned long capacity = base64::decodedCapacity(length);
+    const quorvel::Size capacity = base64::decodedCapacity(length);
     std::unique_ptr<char[]> record = newZeroedBuffer(capacity);
     if (record == nullptr) return 0;
     auto* bytes = reinterpret_cast<unsigned char*>(record.get());
-    const unsigned long decoded = Base64_Decode(text.c_str(), bytes, length);
+    const quorvel::Size decoded = Base64_Decode(text.c_str(), bytes, length);
 
     // With this decoder that happens exactly when the length is not a multiple of 4.
     const bool consistent = decoded >= 1 && decoded <= capacity && decoded + 2 >= capacity;
@@ -121,7 +117,5 @@ int Quorvel_GetDecodedData(String8 text, unsigned long len, void* out) {
     memcpy(out, bytes + 4, len);
     return bytes[0];
 }
-
-// NOLINTEND(google-runtime-int)
 
 }  // namespace android

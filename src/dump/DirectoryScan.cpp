@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // 64-bit file sizes, inode numbers and times on 32-bit ABIs too: a dump may be larger than
 // 2 GiB, and dated after January 2038. These are the C library's feature macros, which must
 // come before its first header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A directory's entries, read once and sorted, with their status on demand.
 
 #pragma once

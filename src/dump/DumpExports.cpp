@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The audio HAL dump-file service's exports, bound to the fixed dump directory, and the
 // command keys that name its three requests. The work is done in the core (DumpService.h).
 
@@ -27,10 +28,8 @@ String8 getAudioHalDumpFileList() {
 }
 
 // The export's signature, unsigned long as its mangled name has it.
-unsigned long readAudioHalDumpFileContent(  // NOLINT(google-runtime-int): the ABI
-        char* fileName, unsigned char** outData,
-        unsigned long offset,      // NOLINT(google-runtime-int): the ABI
-        unsigned long readSize) {  // NOLINT(google-runtime-int): the ABI
+quorvel::Size readAudioHalDumpFileContent(char* fileName, unsigned char** outData,
+                                          quorvel::Size offset, quorvel::Size readSize) {
     return dump::readEntry(kDumpDir, fileName, outData, offset, readSize);
 }
 

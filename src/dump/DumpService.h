@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The dump-file service's core: the listing, the chunked read and the deletion, in a
  * directory named by its path. The exports hand it the audio HAL's dump directory; the tests

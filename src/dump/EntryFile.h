@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One entry of a directory, open for the read of one range of its bytes.
 
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The path of one entry of a directory, as the file calls receive it and the log lines print
 // it.
 

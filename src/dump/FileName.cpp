@@ -1,5 +1,4 @@
-#define LOG_TAG "Quorvel"
-
+// SPDX-License-Identifier: Apache-2.0
 #include "dump/FileName.h"
 
 #include <log/log.h>

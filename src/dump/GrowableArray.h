@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A growable array of plain values that reports running out of memory instead of throwing,
 // and the text built in one.
 

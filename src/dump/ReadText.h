@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text of a read, encoded block by block as the bytes arrive.
 
 #pragma once

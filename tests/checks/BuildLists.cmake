@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The lists that Android.bp shares with this build, read from the targets themselves.
 
 # A target's sources relative to the source tree, without generator expressions.
@@ -46,8 +47,17 @@ endfunction()
 #   host-program NAME REASON  a test program that stays on the host (quorvel_add_gtest's
 #                             HOST_ONLY), and why
 #   host-source PATH REASON   a source that a device test program compiles only on the host
+#   log-tag TAG               the LOG_TAG that a library target defines, once per target
 function(quorvel_write_build_lists file library_sources)
     set(_lines)
+    foreach(_target quorvel_codec quorvel_dump_core quorvel_vendor)
+        get_target_property(_definitions ${_target} COMPILE_DEFINITIONS)
+        foreach(_definition IN LISTS _definitions)
+            if(_definition MATCHES "^LOG_TAG=(.*)$")
+                list(APPEND _lines "log-tag ${CMAKE_MATCH_1}")
+            endif()
+        endforeach()
+    endforeach()
     foreach(_source IN LISTS library_sources)
         list(APPEND _lines "library ${_source}")
     endforeach()

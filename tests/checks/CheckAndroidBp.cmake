@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Builds Android.bp for real with mini-soong against Debian's libutils and liblog, and checks
 # what only a real link shows: exactly the library's exports, liblog and libutils imported.
 # It also checks bpfmt's format. mini-soong builds the libraries only: it skips the tests and

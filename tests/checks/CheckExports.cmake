@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Checks that LIBRARY defines exactly the dynamic symbols listed in EXPECTED, and that it
 # imports, undefined, every symbol listed in IMPORTED: the platform's String8 and log are
 # never defined inside. The exports take unsigned long, which mangles as "m" on every data

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Consumers of the library, built and run outside this build.
 #
 # Always: installs BUILD_DIR into a scratch prefix, then builds and runs against it the

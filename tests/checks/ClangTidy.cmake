@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # clang-tidy over this project's own code with the checks in .clang-tidy, as ctest
 # clang_tidy: any finding fails it, and its output lists the findings file by file. It reads
 # the build's compile_commands.json, so it runs in a configuration that exports one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // That the test programs of this configuration run on Scudo with its checks on: it serves
 // the process's allocations, in the dump sandbox too, and it aborts on a block released by
 // another family of functions than allocated it, which it checks only when told to.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Checks that the docs name only what exists, and document what the build reads.
 
 In README.md and docs/*.md, every

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Fails, naming each place, unless every tracked C++ file is laid out as .clang-format says.
 # Run in the source tree; outside a git checkout, every C++ file but the build trees'.
 #   tests/checks/check-format.sh CLANG_FORMAT

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Runs clang-tidy, with the checks of the source tree's .clang-tidy, over every source of this
 project in a build's compile_commands.json (never GoogleTest's or Benchmark's), each source
 once, and fails on any finding. The findings are listed file by file, each once however many

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """What scripts/presets.py and scripts/run-tests.sh refuse, and why, on scratch copies."""
 import json
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AddressSanitizer sees what the AArch64 NEON encoder's assembly reads and writes: it checks
 // none of an assembly block's accesses itself, so the encoder checks the block's whole input
 // and output before it runs. Here the input or the output of exactly one iteration of that

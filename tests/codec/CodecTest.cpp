@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The buffer codec: size rule, encoder, decoder and the decoding table.
 
 #include <quorvel_vendor.h>
@@ -30,8 +31,8 @@ constexpr char kSentinelChar = static_cast<char>(kSentinel);
 TEST(Base64OutputSize, FollowsTheSizeRule) {
     struct Case {
         bool encode;
-        unsigned long length;    // NOLINT(google-runtime-int): the exports' length type
-        unsigned long expected;  // NOLINT(google-runtime-int): the exports' length type
+        android::quorvel::Size length;
+        android::quorvel::Size expected;
     };
     const Case cases[] = {
             {true, 0, 0},
@@ -159,8 +160,7 @@ TEST_P(Base64Codec, DecodesEachCaseIntoExactlyItsBytes) {
 TEST_P(Base64Codec, DecodeRefusesBadLengthsAndNullOutputWithoutWriting) {
     const Codec& codec = GetParam();
     std::vector<unsigned char> out(8, kSentinel);
-    // NOLINTNEXTLINE(google-runtime-int): the exports' length type
-    for (unsigned long length : {1, 2, 3, 5, 6, 7}) {
+    for (android::quorvel::Size length : {1, 2, 3, 5, 6, 7}) {
         EXPECT_EQ(0u, codec.decode("QUJDREVG", out.data(), length)) << length;
     }
     // Nothing is read for an empty text.

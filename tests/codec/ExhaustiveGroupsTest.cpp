@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every group at every place of every kernel's code, both ways: all 2^24 values of a 3-byte
 // group, and so all 64^4 groups of four alphabet characters, against the scalar loops; and
 // every value of a last group short of bytes, or ending in pads, wherever it can fall.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every kernel, and the exports that hand the bulk to one, against the scalar loops through
 // the whole-buffer codec: every length up to well past each kernel's loops, with the output at
 // every offset from a cache line, within a page and across a page boundary, guarded on both
@@ -96,18 +97,15 @@ std::vector<Bytes> decodeInputs() {
     return inputs;
 }
 
-// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI.
-
 // One direction of the codec: its inputs, the room for an input's output, and the whole
 // buffer on the scalar loops and on the codec under test.
 struct Direction {
     const char* name;
     const char* inputUnit;
     std::vector<Bytes> (*inputs)();
-    unsigned long (*room)(unsigned long length);
-    unsigned long (*scalar)(const unsigned char* in, unsigned char* out, unsigned long length);
-    unsigned long (*run)(const Codec& codec, const unsigned char* in, unsigned char* out,
-                         unsigned long length);
+    size_t (*room)(size_t length);
+    size_t (*scalar)(const unsigned char* in, unsigned char* out, size_t length);
+    size_t (*run)(const Codec& codec, const unsigned char* in, unsigned char* out, size_t length);
 };
 
 void PrintTo(const Direction& direction, std::ostream* out) {
@@ -116,17 +114,17 @@ void PrintTo(const Direction& direction, std::ostream* out) {
 
 constexpr Direction kDirections[] = {
         {"encode", "bytes", encodeInputs, encodedLength,
-         [](const unsigned char* in, unsigned char* out, unsigned long length) {
+         [](const unsigned char* in, unsigned char* out, size_t length) {
              return encodeScalar(in, reinterpret_cast<char*>(out), length);
          },
-         [](const Codec& codec, const unsigned char* in, unsigned char* out, unsigned long length) {
-             return codec.encode(in, reinterpret_cast<char*>(out), length);
-         }},
+         [](const Codec& codec, const unsigned char* in, unsigned char* out, size_t length)
+                 -> size_t { return codec.encode(in, reinterpret_cast<char*>(out), length); }},
         {"decode", "characters", decodeInputs, decodedCapacity,
-         [](const unsigned char* in, unsigned char* out, unsigned long length) {
+         [](const unsigned char* in, unsigned char* out, size_t length) {
              return decodeScalar(reinterpret_cast<const char*>(in), out, length);
          },
-         [](const Codec& codec, const unsigned char* in, unsigned char* out, unsigned long length) {
+         [](const Codec& codec, const unsigned char* in, unsigned char* out,
+            size_t length) -> size_t {
              return codec.decode(reinterpret_cast<const char*>(in), out, length);
          }},
 };
@@ -142,7 +140,8 @@ testing::AssertionResult agreesWherever(const Codec& codec, const Direction& dir
     for (bool acrossPages : {false, true}) {
         for (size_t offset = 0; offset < GuardedOutput::kOffsets; ++offset) {
             unsigned char* const at = out.place(offset, expected.size(), acrossPages);
-            const unsigned long returned = direction.run(codec, in.get(), at, input.size());
+            const android::quorvel::Size returned =
+                    direction.run(codec, in.get(), at, input.size());
             const bool rightOutput = out.contents() == expected;
             const bool guardsIntact = out.guardsIntact();
             if (returned != expected.size() || !rightOutput || !guardsIntact) {
@@ -161,7 +160,7 @@ testing::AssertionResult agreesWherever(const Codec& codec, const Direction& dir
 
 testing::AssertionResult agreesWherever(const Codec& codec, const Direction& direction,
                                         const std::vector<Bytes>& inputs) {
-    unsigned long capacity = 0;
+    size_t capacity = 0;
     for (const Bytes& input : inputs) capacity = std::max(capacity, direction.room(input.size()));
     GuardedOutput out(capacity);
     for (const Bytes& input : inputs) {
@@ -170,8 +169,6 @@ testing::AssertionResult agreesWherever(const Codec& codec, const Direction& dir
     }
     return testing::AssertionSuccess();
 }
-
-// NOLINTEND(google-runtime-int)
 
 class KernelAgreement : public testing::TestWithParam<std::tuple<Codec, Direction>> {
   protected:

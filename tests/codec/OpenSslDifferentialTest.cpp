@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The codec against OpenSSL's Base64 on random data: the same text but for the pad, and the
 // same bytes back.
 

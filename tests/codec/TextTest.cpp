@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text and record helpers: base64Encode, base64Decode and Quorvel_GetDecodedData, with
 // the exact log lines that each case produces.
 
@@ -54,13 +55,12 @@ TEST_F(TextHelpers, Base64EncodeReturnsTheTextOrEmpty) {
 }
 
 TEST_F(TextHelpers, Base64DecodeHandsOutZeroTerminatedBytesOrNull) {
-    // NOLINTNEXTLINE(google-runtime-int): the exports' length type
-    constexpr unsigned long kUntouched = 0xdeadbeef;
+    constexpr android::quorvel::Size kUntouched = 0xdeadbeef;
     const std::string warning = "W/Quorvel: base64Decode(), Decode Error!!!after decode (<ptr>), ";
     struct Case {
         std::string text;
-        const char* buffer;    // hexadecimal, with the zero bytes after the decoded ones
-        unsigned long outLen;  // NOLINT(google-runtime-int): the exports' length type
+        const char* buffer;  // hexadecimal, with the zero bytes after the decoded ones
+        android::quorvel::Size outLen;
         Lines lines;
     };
     const Case cases[] = {
@@ -73,7 +73,7 @@ TEST_F(TextHelpers, Base64DecodeHandsOutZeroTerminatedBytesOrNull) {
             {"ABC", nullptr, 0, {warning + "encSize(3), decodeSize(0)"}},
     };
     for (const Case& c : cases) {
-        unsigned long outLen = kUntouched;  // NOLINT(google-runtime-int): the exports' length type
+        android::quorvel::Size outLen = kUntouched;
         unsigned char* decoded = base64Decode(String8(c.text.c_str()), &outLen);
         EXPECT_EQ(c.outLen, outLen) << c.text;
         EXPECT_EQ(c.lines, takeLinesWithoutPointers()) << c.text;
@@ -103,7 +103,7 @@ constexpr char kFormat[] = "D/Quorvel: Quorvel_GetDecodedData decoded buffer isn
 TEST_F(TextHelpers, GetDecodedDataReadsRecordsAndNumbers) {
     struct Case {
         std::string text;
-        unsigned long len;  // NOLINT(google-runtime-int): the exports' length type
+        android::quorvel::Size len;
         int result;
         const char* payload;  // hexadecimal; null when |out| must stay untouched
         Lines lines;

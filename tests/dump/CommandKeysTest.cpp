@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command keys live from load to unload: constructed list, content, delete, and
 // destroyed in the reverse order. This executable defines String8's constructor and
 // destructor itself, which interposes the platform's for the library it loads, records the

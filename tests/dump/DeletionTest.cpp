@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The deletion: a file, or an empty directory, and the line that tells whether it went.
 
 #include <errno.h>

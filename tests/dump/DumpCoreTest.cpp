@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What every operation of the core shares: the names it takes, the directory it is handed,
 // the descriptors it needs and the callers it serves at once. Each operation on its own is
 // in ListingTest.cpp, ReadTest.cpp and DeletionTest.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dump-file service's exports on their fixed directory. On a host this runs inside
 // tests/support/dump-sandbox.sh, where /data is a private tmpfs. On a device it runs on the real
 // directory, beside the audio HAL's own dumps: it creates entries of its own there, under
@@ -96,8 +97,8 @@ TEST_F(DumpService, ListsItsEntriesInByteOrderWithTheFixedPathInLogLines) {
 TEST_F(DumpService, ReadsAndDeletesByNameInTheFixedDirectory) {
     const std::string ten = own("ten");
     writeFile(dumpDir() + ten, "0123456789");
-    const auto reader = [](char* name, unsigned char** out, ExportSize offset,
-                           ExportSize readSize) {
+    const auto reader = [](char* name, unsigned char** out, android::quorvel::Size offset,
+                           android::quorvel::Size readSize) {
         return readAudioHalDumpFileContent(name, out, offset, readSize);
     };
     const Read r = readWith(reader, ten.c_str(), 0, 100);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The listing: every entry with its size, in byte order, and the entries whose status fails
 // logged and left out.
 

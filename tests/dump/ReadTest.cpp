@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The chunked read: the range asked for, as far as the entry holds it, in dash-padded
 // Base64; special entries; offsets and sizes beyond 32 bits.
 
@@ -23,18 +24,18 @@
 namespace android {
 namespace {
 
-constexpr bool kLongOffsets = std::numeric_limits<ExportSize>::digits >= 64;
+constexpr bool kLongOffsets = std::numeric_limits<android::quorvel::Size>::digits >= 64;
 
 TEST_F(DumpCore, ReadsTheRequestedRange) {
     writeFile(path("ten"), "0123456789");
     // Offsets from half the range of an ExportSize on are negative as a file offset only
     // where an ExportSize has 64 bits; with 32 bits they lie past the end of the file.
-    constexpr ExportSize kHalf = ULONG_MAX / 2 + 1;
+    constexpr android::quorvel::Size kHalf = ULONG_MAX / 2 + 1;
     const Lines pastTheEnd = {dump_lines::freadNothing(), dump_lines::encodeNothing()};
     const Lines beyondFileOffsets = kLongOffsets ? Lines{dump_lines::fseekError()} : pastTheEnd;
     struct Case {
-        ExportSize offset;
-        ExportSize readSize;
+        android::quorvel::Size offset;
+        android::quorvel::Size readSize;
         const char* text;  // null: no text handed out
         Lines lines;
     };
@@ -91,12 +92,12 @@ TEST_F(DumpCore, SpecialEntriesYieldWhatTheyHoldAndNeverBlock) {
     const Lines nothingRead = {dump_lines::freadNothing(), dump_lines::encodeNothing()};
     // A character device's size is not known in advance: its text grows as bytes arrive,
     // here over several blocks of the read.
-    const ExportSize zeros = (3 << 20) + 1;
+    const android::quorvel::Size zeros = (3 << 20) + 1;
     const std::string zeroText = encoded(std::string(zeros, '\0'));
     struct Case {
         const char* name;
-        ExportSize offset;
-        ExportSize readSize;
+        android::quorvel::Size offset;
+        android::quorvel::Size readSize;
         std::string text;
         Lines lines;
     };
@@ -138,12 +139,12 @@ TEST_F(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
     ASSERT_EQ(0, close(fd));
 
     EXPECT_EQ("big," + std::to_string(kSize), list());
-    const Read mark = read("big", static_cast<ExportSize>(kMarkAt), 3);
+    const Read mark = read("big", static_cast<android::quorvel::Size>(kMarkAt), 3);
     EXPECT_EQ(4u, mark.result);
     EXPECT_EQ("eHl6", mark.text);
     // The last bytes, or with a 32-bit ExportSize those at its largest value: holes, zeros.
-    const ExportSize last = static_cast<ExportSize>(
-            std::min<uint64_t>(kSize - 3, std::numeric_limits<ExportSize>::max()));
+    const android::quorvel::Size last = static_cast<android::quorvel::Size>(
+            std::min<uint64_t>(kSize - 3, std::numeric_limits<android::quorvel::Size>::max()));
     const Read tail = read("big", last, 3);
     EXPECT_EQ(4u, tail.result);
     EXPECT_EQ("AAAA", tail.text);
@@ -196,9 +197,9 @@ TEST_F(DumpCore, FetchesAFileInChunksByteForByte) {
     EXPECT_EQ("capture.pcm," + std::to_string(content.size()), list());
 
     std::string fetched;
-    const ExportSize chunks[] = {512, 65536, 1 << 20, 3000, (768 << 10) + 1, 768 << 10};
-    for (ExportSize i = 0;; ++i) {
-        const ExportSize chunk = chunks[i % (sizeof(chunks) / sizeof(chunks[0]))];
+    const android::quorvel::Size chunks[] = {512, 65536, 1 << 20, 3000, (768 << 10) + 1, 768 << 10};
+    for (android::quorvel::Size i = 0;; ++i) {
+        const android::quorvel::Size chunk = chunks[i % (sizeof(chunks) / sizeof(chunks[0]))];
         const Read r = read("capture.pcm", fetched.size(), chunk);
         if (r.result == 0) break;
         ASSERT_EQ(r.result, r.text.size());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dump-file service's core on a private scratch directory: no sandbox, no root, any host
 // or device. The fixture that the core's tests share.
 
@@ -53,16 +54,19 @@ class DumpCore : public testing::Test {
 
     // The operations as the exports call them, on the scratch directory.
     std::string list() const { return asString(dump::listEntries(dir())); }
-    Read read(const char* name, ExportSize offset, ExportSize readSize) const {
+    Read read(const char* name, android::quorvel::Size offset,
+              android::quorvel::Size readSize) const {
         return readIn(dir(), name, offset, readSize);
     }
     // The export's parameters, in the export's order.
-    static Read readIn(const dump::Directory& dir, const char* name,
-                       ExportSize offset,  // NOLINT(bugprone-easily-swappable-parameters)
-                       ExportSize readSize) {
-        return readWith([&dir](char* n, unsigned char** out, ExportSize o,
-                               ExportSize s) { return dump::readEntry(dir, n, out, o, s); },
-                        name, offset, readSize);
+    static Read readIn(
+            const dump::Directory& dir, const char* name,
+            android::quorvel::Size offset,  // NOLINT(bugprone-easily-swappable-parameters)
+            android::quorvel::Size readSize) {
+        return readWith(
+                [&dir](char* n, unsigned char** out, android::quorvel::Size o,
+                       android::quorvel::Size s) { return dump::readEntry(dir, n, out, o, s); },
+                name, offset, readSize);
     }
     void deleteEntry(const char* name) const { dump::deleteEntry(dir(), name); }
     // An entry's path as the listing and the read name it; the deletion's has one "/" more.

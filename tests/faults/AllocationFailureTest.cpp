@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every export, with each of its allocations failing in turn: the first, then the second,
 // and so on until a call completes without meeting the failure. Each time the export gives
 // its result or its documented failure result (never a partial one), throws nothing, crashes
@@ -53,22 +54,23 @@ Case listingCase(const std::string& full) {
 }
 
 // The size that an out-of-memory line of a read names, when |line| is one for |filePath|.
-std::optional<ExportSize> sizeOfOutOfMemory(const std::string& line, const std::string& filePath) {
+std::optional<android::quorvel::Size> sizeOfOutOfMemory(const std::string& line,
+                                                        const std::string& filePath) {
     const std::string before = dump_lines::outOfMemory(filePath, 0);
     const size_t at = before.rfind("0)");
     if (line.compare(0, at, before, 0, at) != 0) return std::nullopt;
-    const ExportSize size = strtoul(line.c_str() + at, nullptr, 10);
+    const android::quorvel::Size size = strtoul(line.c_str() + at, nullptr, 10);
     if (line != dump_lines::outOfMemory(filePath, size)) return std::nullopt;
     return size;
 }
 
 // The whole text or none. A failed allocation is named in its line, and is never larger
 // than what the range can need: the text of |readSize| bytes, with its zero.
-Case readCase(const std::string& label, const char* name, ExportSize readSize,
+Case readCase(const std::string& label, const char* name, android::quorvel::Size readSize,
               const std::string& text) {
     const DumpCall<Read> c = readCall(label, name, readSize);
     const std::string filePath = dumpDir() + name;
-    const ExportSize most = readSize == 0 ? 0 : Base64_OutputSize(true, readSize) + 1;
+    const android::quorvel::Size most = readSize == 0 ? 0 : Base64_OutputSize(true, readSize) + 1;
     return {c.name, c.make, [take = c.take, text, filePath, most] {
                 const Read r = take();
                 std::string problem;
@@ -77,7 +79,8 @@ Case readCase(const std::string& label, const char* name, ExportSize readSize,
                               std::to_string(r.text.size()) + " characters";
                 }
                 for (const std::string& line : recording_log::lines()) {
-                    const std::optional<ExportSize> size = sizeOfOutOfMemory(line, filePath);
+                    const std::optional<android::quorvel::Size> size =
+                            sizeOfOutOfMemory(line, filePath);
                     if (size && *size > most) problem += " asked for more than it needs: " + line;
                 }
                 return problem;
@@ -111,7 +114,7 @@ Case decodeTextCase() {
     auto text = std::make_shared<String8>(encoded(bytes).c_str());
     struct Out {
         unsigned char* data = nullptr;
-        ExportSize length = 12345;
+        android::quorvel::Size length = 12345;
     };
     auto out = std::make_shared<Out>();
     return {"base64Decode", [text, out] { out->data = base64Decode(*text, &out->length); },
@@ -128,14 +131,14 @@ Case decodeTextCase() {
 struct Record {
     const char* label;
     std::string bytes;
-    ExportSize len;
+    android::quorvel::Size len;
     int expected;
 };
 
 Case recordCase(const Record& r) {
     const std::string& label = r.label;
     const std::string& record = r.bytes;
-    const ExportSize len = r.len;
+    const android::quorvel::Size len = r.len;
     const int expected = r.expected;
     auto text = std::make_shared<String8>(encoded(record).c_str());
     struct Out {
@@ -176,8 +179,8 @@ Case bufferCodecCase() {
             [result] {
                 char text[(sizeof(kBytes) + 2) / 3 * 4];
                 unsigned char bytes[sizeof(kBytes)];
-                const ExportSize length = Base64_Encode(kBytes, text, sizeof(kBytes));
-                const ExportSize decoded = Base64_Decode(text, bytes, length);
+                const android::quorvel::Size length = Base64_Encode(kBytes, text, sizeof(kBytes));
+                const android::quorvel::Size decoded = Base64_Decode(text, bytes, length);
                 base64_cleanup(nullptr);
                 *result = decoded == sizeof(kBytes) && memcmp(bytes, kBytes, decoded) == 0
                                   ? ""
@@ -281,7 +284,7 @@ TEST_F(AllocationFailure, EveryExportGivesItsResultOrItsFailureResult) {
 // the allocator's realloc does: 32 times the bytes take only a few allocations more,
 // whatever the block that a read goes through.
 TEST_F(AllocationFailure, AStreamReadDoublesItsText) {
-    const auto allocations = [](ExportSize readSize) {
+    const auto allocations = [](android::quorvel::Size readSize) {
         const DumpCall<Read> c = readCall("device", "zero", readSize);
         failing_allocator::arm(0);
         c.make();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the fault tests share: one export's call made in a child process, so that a crash is
 // seen and the next attempt starts afresh, with a watch on everything that the call must
 // leave alone. Files with the dump's name wait in the current directory and at the root of

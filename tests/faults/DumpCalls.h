@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the fault tests plant in the dump directory and the calls of the dump-file exports
 // that they make there. Each test checks what a call gave in its own way, against its own
 // faults.
@@ -106,9 +107,10 @@ inline DumpCall<std::string> listingCall() {
 
 // A read from offset 0. Read::null tells whether the out-pointer is null afterwards; it starts
 // null, so that a read that leaves it alone leaves it null.
-inline DumpCall<Read> readCall(const std::string& label, const char* name, ExportSize readSize) {
+inline DumpCall<Read> readCall(const std::string& label, const char* name,
+                               android::quorvel::Size readSize) {
     struct Out {
-        ExportSize result = 0;
+        android::quorvel::Size result = 0;
         unsigned char* data = nullptr;
     };
     auto out = std::make_shared<Out>();

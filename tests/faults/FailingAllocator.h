@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fails one chosen allocation. Linking FailingAllocator.cpp into a test defines malloc,
 // calloc, realloc, free and the replaceable operator new and delete in the executable, which
 // interposes them for every library that it loads (the platform's too), and forwards to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "FailingFileSystem.h"
 
 #include <dlfcn.h>
@@ -211,45 +212,46 @@ int interposedFstatAtTime64(int dirFd, const char* name, void* status, int flags
 }
 
 // The C library's signatures, long and long long as it declares them.
-// NOLINTBEGIN(google-runtime-int)
+using CLong = long;           // NOLINT(google-runtime-int): the C library's type
+using CLongLong = long long;  // NOLINT(google-runtime-int): the C library's type
+
 // The directory's reads: the library makes the getdents64 system call itself. Every other
 // system call goes through as it came, with the six arguments that any of them takes.
 // Uninstrumented: on i686 AddressSanitizer's own start-up makes its system calls through
 // syscall(), before its shadow memory exists, so this path may touch nothing that the
 // sanitizer checks until it knows the call is a directory read.
-long interposedSyscall(long number, ...) __asm__("syscall");
-__attribute__((no_sanitize("address", "undefined"))) long interposedSyscall(long number, ...) {
+CLong interposedSyscall(CLong number, ...) __asm__("syscall");
+__attribute__((no_sanitize("address", "undefined"))) CLong interposedSyscall(CLong number, ...) {
     va_list arguments;
     va_start(arguments, number);
-    long a[6];
-    for (long& argument : a) argument = va_arg(arguments, long);
+    CLong a[6];
+    for (CLong& argument : a) argument = va_arg(arguments, CLong);
     va_end(arguments);
     if (number == SYS_getdents64 && injected::failThisOne(Call::kGetdents, nullptr)) {
         return injected::fail();
     }
-    static const auto real = reinterpret_cast<long (*)(long, ...)>(dlsym(RTLD_NEXT, "syscall"));
+    static const auto real = reinterpret_cast<CLong (*)(CLong, ...)>(dlsym(RTLD_NEXT, "syscall"));
     return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 
 // lseek's off_t is a long on every ABI of the C library; lseek64's is 64 bits.
-long interposedLseek(int fd, long offset, int whence) __asm__("lseek");
-long interposedLseek(int fd, long offset, int whence) {
-    return injected::lseekWith<long>("lseek", fd, offset, whence);
+CLong interposedLseek(int fd, CLong offset, int whence) __asm__("lseek");
+CLong interposedLseek(int fd, CLong offset, int whence) {
+    return injected::lseekWith<CLong>("lseek", fd, offset, whence);
 }
-long long interposedLseek64(int fd, long long offset, int whence) __asm__("lseek64");
-long long interposedLseek64(int fd, long long offset, int whence) {
-    return injected::lseekWith<long long>("lseek64", fd, offset, whence);
+CLongLong interposedLseek64(int fd, CLongLong offset, int whence) __asm__("lseek64");
+CLongLong interposedLseek64(int fd, CLongLong offset, int whence) {
+    return injected::lseekWith<CLongLong>("lseek64", fd, offset, whence);
 }
 
-ssize_t interposedPread(int fd, void* bytes, size_t size, long offset) __asm__("pread");
-ssize_t interposedPread(int fd, void* bytes, size_t size, long offset) {
-    return injected::preadWith<long>("pread", fd, bytes, size, offset);
+ssize_t interposedPread(int fd, void* bytes, size_t size, CLong offset) __asm__("pread");
+ssize_t interposedPread(int fd, void* bytes, size_t size, CLong offset) {
+    return injected::preadWith<CLong>("pread", fd, bytes, size, offset);
 }
-ssize_t interposedPread64(int fd, void* bytes, size_t size, long long offset) __asm__("pread64");
-ssize_t interposedPread64(int fd, void* bytes, size_t size, long long offset) {
-    return injected::preadWith<long long>("pread64", fd, bytes, size, offset);
+ssize_t interposedPread64(int fd, void* bytes, size_t size, CLongLong offset) __asm__("pread64");
+ssize_t interposedPread64(int fd, void* bytes, size_t size, CLongLong offset) {
+    return injected::preadWith<CLongLong>("pread64", fd, bytes, size, offset);
 }
-// NOLINTEND(google-runtime-int)
 
 ssize_t interposedRead(int fd, void* bytes, size_t size) __asm__("read");
 ssize_t interposedRead(int fd, void* bytes, size_t size) {

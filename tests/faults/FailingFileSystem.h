@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fails one chosen file-system call. Linking FailingFileSystem.cpp into a test defines the C
 // library's file-system calls in the executable, which interposes them for every library
 // that it loads, and forwards them to what lies underneath (the C library, or a sanitizer's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every export of the dump-file service with each of its file-system calls failing in turn,
 // in each of the ways that the call typically fails: the first such call, then the second,
 // and so on until the export completes without meeting the failure. Each time the export
@@ -156,7 +157,7 @@ Case listingCase(Fillers fillers) {
 }
 
 // A read from offset 0 of |readSize| bytes, of which the entry holds |content|.
-Case readCase(const char* name, ExportSize readSize, const std::string& content) {
+Case readCase(const char* name, android::quorvel::Size readSize, const std::string& content) {
     const DumpCall<Read> c = readCall(name, name, readSize);
     const std::string filePath = dumpDir() + name;
     const std::string whole = encoded(content);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The allocation test's log. Linking RecordingLog.cpp into a test defines __android_log_print
 // in the executable, as LogCapture.cpp does, but each line is formatted into static storage:
 // logging allocates nothing, so it never takes a turn of the failing allocator. Lines have the

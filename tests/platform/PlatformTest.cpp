@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the library relies on of String8 and the log, checked against whichever platform
 // this build uses: the stand-ins or Debian's real libutils and liblog.
 

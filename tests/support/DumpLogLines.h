@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dump-file service's log lines, as the log capture shows them ("P/tag: message"): each
 // line of the contract spelled here once, byte for byte, and every test of the service takes
 // it from here. The paths are those that the line names: the directory's path and the name
@@ -9,7 +10,7 @@
 
 #include <string>
 
-#include "support/ExportSize.h"
+#include "quorvel_vendor.h"
 
 namespace android {
 namespace dump_lines {
@@ -58,13 +59,13 @@ inline std::string encodeNothing() {
 }
 
 // A read that failed with |error| after |bytes| bytes.
-inline std::string freadFail(const std::string& filePath, int error, ExportSize bytes) {
+inline std::string freadFail(const std::string& filePath, int error, android::quorvel::Size bytes) {
     return "W/Quorvel: readAudioHalDumpFileContent(), fread fail (file = " + filePath +
            ", errno = " + std::to_string(error) + "), input size(" + std::to_string(bytes) + ")\n";
 }
 
 // An allocation of |size| bytes that failed.
-inline std::string outOfMemory(const std::string& filePath, ExportSize size) {
+inline std::string outOfMemory(const std::string& filePath, android::quorvel::Size size) {
     return "W/Quorvel: readAudioHalDumpFileContent(), out of memory (file = " + filePath +
            ", size = " + std::to_string(size) + ")\n";
 }

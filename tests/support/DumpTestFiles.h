@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers shared by the dump-file service's tests: scratch files and what a read hands out.
 // The log lines are in DumpLogLines.h.
 
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ExportSize.h"
+#include "quorvel_vendor.h"
 #include "support/String8Text.h"
 
 namespace android {
@@ -52,16 +53,17 @@ inline std::string sizeOf(const std::string& path) {
 
 // What a read hands out, with the buffer released.
 struct Read {
-    ExportSize result;
+    android::quorvel::Size result;
     bool null;
     std::string text;
 };
 
 // Runs |reader|(name, &out, offset, readSize), a read with the export's parameters.
 template <typename Reader>
-Read readWith(Reader reader, const char* name, ExportSize offset, ExportSize readSize) {
+Read readWith(Reader reader, const char* name, android::quorvel::Size offset,
+              android::quorvel::Size readSize) {
     unsigned char* out = reinterpret_cast<unsigned char*>(&out);  // anything but null
-    const ExportSize result = reader(const_cast<char*>(name), &out, offset, readSize);
+    const android::quorvel::Size result = reader(const_cast<char*>(name), &out, offset, readSize);
     Read r{result, out == nullptr, ""};
     if (out != nullptr) {
         r.text = reinterpret_cast<char*>(out);  // zero-terminated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Room for an output at any offset from a cache line, within one page or across a page
 // boundary, with guard bytes on both sides that show a write outside it. Under
 // AddressSanitizer everything around the output is poisoned as well, so that a write past

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Captures what the library passes to the log. Linking LogCapture.cpp into a test defines
 // __android_log_print in the executable, which interposes the platform's for every library
 // that the executable loads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which sanitizer this test program is built with, as GCC and clang each tell it:
 // QUORVEL_TEST_ASAN for AddressSanitizer, QUORVEL_TEST_TSAN for ThreadSanitizer.
 

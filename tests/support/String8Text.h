@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A String8's text as a std::string, for comparisons and failure messages.
 
 #pragma once

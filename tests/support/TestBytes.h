@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hexadecimal notation for byte strings in test tables and failure messages, and the
 // pseudo-random words of test data.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The buffer codec as tests see it: through the exports, and through each kernel of this
 // build's table, so that every codec test runs on every kernel that this CPU can run and
 // says so of each one that it cannot.
@@ -17,12 +18,10 @@
 #include "codec/KernelTable.h"
 #include "codec/ScalarKernel.h"
 
-// NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI.
-
 // What a call returned and what it left in its output buffer.
 template <typename Output>
 struct Result {
-    unsigned long returned;
+    android::quorvel::Size returned;
     Output output;
 };
 
@@ -35,11 +34,13 @@ struct Codec {
 
     bool runs() const { return viaExports || kernel != nullptr; }
 
-    unsigned long encode(const unsigned char* in, char* out, unsigned long length) const {
+    android::quorvel::Size encode(const unsigned char* in, char* out,
+                                  android::quorvel::Size length) const {
         return viaExports ? android::Base64_Encode(in, out, length)
                           : android::base64::encodeWith(*kernel, in, out, length);
     }
-    unsigned long decode(const char* in, unsigned char* out, unsigned long length) const {
+    android::quorvel::Size decode(const char* in, unsigned char* out,
+                                  android::quorvel::Size length) const {
         return viaExports ? android::Base64_Decode(in, out, length)
                           : android::base64::decodeWith(*kernel, in, out, length);
     }
@@ -48,17 +49,17 @@ struct Codec {
     // caller must provide (the text's length; the decoded length D), so that
     // AddressSanitizer sees any access past either end.
     Result<std::string> encodeExact(const std::vector<unsigned char>& bytes) const {
-        const unsigned long length = android::Base64_OutputSize(true, bytes.size());
+        const android::quorvel::Size length = android::Base64_OutputSize(true, bytes.size());
         const std::unique_ptr<unsigned char[]> in = heapCopy(bytes.data(), bytes.size());
         const std::unique_ptr<char[]> out(new char[length]());
-        const unsigned long returned = encode(in.get(), out.get(), bytes.size());
+        const android::quorvel::Size returned = encode(in.get(), out.get(), bytes.size());
         return {returned, std::string(out.get(), length)};
     }
     Result<std::vector<unsigned char>> decodeExact(const std::string& text,
-                                                   unsigned long room) const {
+                                                   android::quorvel::Size room) const {
         const std::unique_ptr<char[]> in = heapCopy(text.data(), text.size());
         const std::unique_ptr<unsigned char[]> out(new unsigned char[room]());
-        const unsigned long returned = decode(in.get(), out.get(), text.size());
+        const android::quorvel::Size returned = decode(in.get(), out.get(), text.size());
         return {returned, std::vector<unsigned char>(out.get(), out.get() + room)};
     }
 
@@ -70,8 +71,6 @@ struct Codec {
         return copy;
     }
 };
-
-// NOLINTEND(google-runtime-int)
 
 // Test names and failure messages show the codec by its name.
 inline void PrintTo(const Codec& codec, std::ostream* out) {

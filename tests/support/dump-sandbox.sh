@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs a command in a bubblewrap sandbox in which /data is a fresh tmpfs holding only an
 # empty /data/vendor/audiohal/audio_dump/, the library's fixed dump directory. The rest of
 # the file system is bound as it is, so the host's own /data is never touched.

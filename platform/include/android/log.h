@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Off-device stand-in for liblog's <android/log.h>: the priorities and the one call that
  * libquorvel_vendor makes.

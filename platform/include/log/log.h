@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Off-device stand-in for liblog's <log/log.h>: the ALOGx macros, which log under the
  * LOG_TAG that the including source defines.

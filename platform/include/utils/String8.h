@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Off-device stand-in for libutils' android::String8: just the operations that
  * libquorvel_vendor calls, with the platform's ABI where it matters to callers. Like the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The AArch64 NEON encoder's main loop: whole iterations of four steps and six groups on the
 // general-purpose registers, in assembly, so that its instruction order holds in every build.
 // Only Aarch64NeonKernel.cpp includes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The AArch64 NEON kernel: 48 bytes into 64 characters a step, and back. NEON is part of
 // AArch64, so there it is chosen at compile time; the structured loads and stores de-interleave
 // and re-interleave the groups, and table lookups translate 16 characters at a time.

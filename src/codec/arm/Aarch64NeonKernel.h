@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The AArch64 NEON kernel: 48 bytes into 64 characters a step, and back. NEON is part of
 // AArch64, so the kernel is there wherever the build targets AArch64.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 32-bit ARM NEON kernel: 48 bytes into 64 characters a step, and back, like the AArch64
 // kernel. An arm64 device's 32-bit processes run on its ARMv8-A cores, all of which have
 // NEON, and Soong's arch variants for them turn it on (-mfpu=neon or the like); so a 32-bit

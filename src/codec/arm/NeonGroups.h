@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * What the AArch64 and the 32-bit ARM NEON kernels share: where the decoding table's
  * entries lie, and how a group's four 6-bit values join into its three bytes. Both are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The AVX2 kernel: 24 bytes into 32 characters a step, and back, each 128-bit lane working
 // as the SSSE3 kernel does. Compiled on x86-64 with a target attribute, so the library still
 // loads on any x86-64 CPU; the dispatch picks it only where the CPU has AVX2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The AVX2 kernel (x86-64): 24 bytes into 32 characters a step, and back.
 
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The AVX-512 VBMI kernel: 48 bytes into 64 characters a step, and back, with byte
 // permutations that reach across the whole 64-byte register. Compiled on x86-64 with a target
 // attribute, so the library still loads on any x86-64 CPU; the dispatch picks it only where
@@ -296,7 +297,6 @@ QUORVEL_AVX512_INLINE EncodeLeft encodeSteps(const Encoder& encode, const unsign
     return {in, out, left};
 }
 
-// NOLINTBEGIN(google-runtime-int): the whole buffers' lengths are the exports', unsigned
 // long by their ABI.
 
 // The whole buffer: its groups, the last one perhaps short of bytes, are textLength / 4, and
@@ -307,8 +307,9 @@ QUORVEL_AVX512_INLINE EncodeLeft encodeSteps(const Encoder& encode, const unsign
 // that ends where the input and the characters end, with the pads in its last characters.
 // The whole-buffer entry's parameters.
 // NOLINTBEGIN(bugprone-easily-swappable-parameters)
-__attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long encodeSteps(
-        const unsigned char* in, char* out, unsigned long length, unsigned long textLength) {
+__attribute__((noinline)) QUORVEL_AVX512_TARGET size_t encodeSteps(const unsigned char* in,
+                                                                   char* out, size_t length,
+                                                                   size_t textLength) {
     // NOLINTEND(bugprone-easily-swappable-parameters)
     const Encoder encode;
     const size_t groups = textLength / 4, pads = 3 * groups - length;
@@ -328,9 +329,8 @@ __attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long encodeSteps(
 // the input and the characters end, the pads in its last characters: a whole store, which
 // reaches no further than the characters. Longer texts in a function of their own, so that
 // this path saves no registers.
-QUORVEL_AVX512_TARGET unsigned long encodeWholeAvx512Vbmi(const unsigned char* in, char* out,
-                                                          unsigned long length,
-                                                          unsigned long textLength) {
+QUORVEL_AVX512_TARGET size_t encodeWholeAvx512Vbmi(const unsigned char* in, char* out,
+                                                   size_t length, size_t textLength) {
     if (textLength > kShortText) {
         QUORVEL_TAIL_CALL return encodeSteps(in, out, length, textLength);
     }
@@ -409,10 +409,9 @@ QUORVEL_AVX512_INLINE DecodeLeft decodeSteps(const Decoder& decode, const char* 
 // ends, storing only the bytes before the pads, as a 32-byte and a masked 16-byte store.
 // The whole-buffer entry's parameters.
 // NOLINTBEGIN(bugprone-easily-swappable-parameters)
-__attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long decodeSteps(const char* in,
-                                                                          unsigned char* out,
-                                                                          unsigned long length,
-                                                                          unsigned long decoded) {
+__attribute__((noinline)) QUORVEL_AVX512_TARGET size_t decodeSteps(const char* in,
+                                                                   unsigned char* out,
+                                                                   size_t length, size_t decoded) {
     // NOLINTEND(bugprone-easily-swappable-parameters)
     const Decoder decode;
     const size_t groups = length / 4;
@@ -428,15 +427,13 @@ __attribute__((noinline)) QUORVEL_AVX512_TARGET unsigned long decodeSteps(const 
 
 // A step or less: one masked load, and one masked store of the bytes. The rest in a function
 // of its own, so that this path saves no registers.
-QUORVEL_AVX512_TARGET unsigned long decodeWholeAvx512Vbmi(const char* in, unsigned char* out,
-                                                          unsigned long length,
-                                                          unsigned long decoded) {
+QUORVEL_AVX512_TARGET size_t decodeWholeAvx512Vbmi(const char* in, unsigned char* out,
+                                                   size_t length, size_t decoded) {
     if (length > 64) return decodeSteps(in, out, length, decoded);
     const Decoder decode;
     storeFirst(decoded, out, decode(loadFirst(length, in)));
     return decoded;
 }
-// NOLINTEND(google-runtime-int)
 
 }  // namespace
 

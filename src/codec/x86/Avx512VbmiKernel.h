@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The AVX-512 VBMI kernel (x86-64): 48 bytes into 64 characters a step, and back, over the
 // whole buffer, the last group and its pads included.
 

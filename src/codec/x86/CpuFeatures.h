@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * What the x86-64 kernels ask of the CPU, each a predicate that a kernel's supported() is.
  * All of them go through the compiler's __builtin_cpu_supports(): its runtime (libgcc's or

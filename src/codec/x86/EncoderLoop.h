@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The x86 vector encoder, once for both widths: the SSSE3 kernel instantiates it on 16-byte
  * vectors, the AVX2 kernel on 32-byte ones (each 128-bit lane encoded alike). After Muła

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SSSE3 kernel: 12 bytes into 16 characters a step, and back. Compiled on x86-64 with
 // a target attribute, so the library still loads on any x86-64 CPU; the dispatch picks it
 // only where the CPU has SSSE3 and runs none of the kernels before it in the table.

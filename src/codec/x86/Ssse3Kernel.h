@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SSSE3 kernel (x86-64): 12 bytes into 16 characters a step, and back.
 
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where an x86 encoder's stores can be aligned: the SSSE3 and AVX2 encoder (EncoderLoop.h)
 // and the AVX-512 VBMI one align the characters that they store the same way.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The 16-byte tables of the x86 vector kernels (SSSE3, and AVX2 with one copy per 128-bit
  * lane), after Muła and Lemire, "Faster Base64 Encoding and Decoding using AVX2

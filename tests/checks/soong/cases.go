@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+
 package main
 
 import (
@@ -36,8 +38,10 @@ var brokenCopies = []brokenCopy{
 		want: `unrecognized property "vendor_partition"`},
 	{what: "wrong type", old: `cpp_std: "c++17"`, new: `cpp_std: 17`,
 		want: `can't assign int64 value to string property "cpp_std"`},
-	{what: "bad flag", old: `cflags: ["-fvisibility=hidden"]`, new: `cflags: ["-fvisibility=hidden", "-Isrc"]`,
+	{what: "bad flag", old: `"-fvisibility=hidden",`, new: `"-fvisibility=hidden", "-Isrc",`,
 		want: "Bad flag `-Isrc`"},
+	{what: "log tag other than CMake's", old: `"-DLOG_TAG=\"Quorvel\"",`, new: `"-DLOG_TAG=\"Quorvel2\"",`,
+		want: `defines LOG_TAG as ["Quorvel2"], not once as "Quorvel"`},
 	{what: "missing source", old: librarySrcs, new: strings.Replace(librarySrcs, ".cpp", ".cc", 1),
 		want: `module source path "src/codec/BufferExports.cc" does not exist`},
 	{what: "dependency vendor modules may not use", old: "        \"liblog\",\n        \"libutils\",\n    ],\n}",

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+
 // Command soong-check runs the real Soong's cc rules over Android.bp, as a device tree would,
 // and fails unless the file is accepted, builds the same library and device test sources as
 // CMake (tests/checks/BuildLists.cmake lists CMake's), installs where a vendor library and its
@@ -378,6 +380,9 @@ func (r *soongRun) checkLibrary(target android.Target, opts options) ([]string, 
 				errs = append(errs, fmt.Errorf("%s for %s passes %s twice", compile.source, arch, flag))
 			}
 		}
+		if problem := checkLogTag(all); problem != "" {
+			errs = append(errs, fmt.Errorf("%s for %s %s", compile.source, arch, problem))
+		}
 		flags := deviceRelevantFlags(all)
 		if problem := compareFlags(flags, opts.deviceFlags); problem != "" {
 			errs = append(errs, fmt.Errorf("%s for %s %s, compiled with %s", compile.source, arch,
@@ -485,6 +490,27 @@ func (r *soongRun) checkConsumer() []error {
 		}
 	}
 	return errs
+}
+
+// logTag is the tag of every log line, part of the log contract: the library's sources must
+// define it once, in the build, as "Quorvel", in Android.bp and in CMake alike.
+const logTag = `"Quorvel"`
+
+// checkLogTag says how a library source's flags fail to define LOG_TAG once as logTag, or
+// returns "".
+func checkLogTag(flags []string) string {
+	var tags []string
+	for _, flag := range flags {
+		// Soong quotes the flag for the shell: '-DLOG_TAG="Quorvel"'.
+		flag = strings.TrimSuffix(strings.TrimPrefix(flag, "'"), "'")
+		if strings.HasPrefix(flag, "-DLOG_TAG=") {
+			tags = append(tags, strings.TrimPrefix(flag, "-DLOG_TAG="))
+		}
+	}
+	if len(tags) != 1 || tags[0] != logTag {
+		return fmt.Sprintf("defines LOG_TAG as %v, not once as %s", tags, logTag)
+	}
+	return ""
 }
 
 func contains[T comparable](list []T, item T) bool {
