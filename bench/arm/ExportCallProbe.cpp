@@ -23,10 +23,10 @@ unsigned char decoded[sizeof(bytes) + 1];
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
     char* end = nullptr;
-    const android::quorvel::Size length = strtoul(argv[2], &end, 10);
+    const unsigned long length = strtoul(argv[2], &end, 10);
     if (*end != '\0' || length == 0 || length > sizeof(bytes)) return 2;
     for (size_t i = 0; i < sizeof(bytes); ++i) bytes[i] = static_cast<unsigned char>(i * 167 + 13);
-    const android::quorvel::Size textLength = (length + 2) / 3 * 4;
+    const unsigned long textLength = (length + 2) / 3 * 4;
 
     if (strcmp(argv[1], "encode") == 0) {
         android::Base64_Encode(bytes, text, length);
@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
     if (strcmp(argv[1], "decode") != 0) return 2;
     if (android::Base64_Encode(bytes, text, length) != textLength) return 1;
     android::Base64_Decode(text, decoded, textLength);
-    const android::quorvel::Size decodedLength = android::Base64_Decode(text, decoded, textLength);
+    const unsigned long decodedLength = android::Base64_Decode(text, decoded, textLength);
     return decodedLength == length && memcmp(decoded, bytes, length) == 0 ? 0 : 1;
 }

@@ -26,9 +26,11 @@
 
 namespace {
 
-// The exports' types, unsigned long by their ABI.
-using EncodeFn = android::quorvel::Size (*)(const unsigned char*, char*, android::quorvel::Size);
-using DecodeFn = android::quorvel::Size (*)(const char*, unsigned char*, android::quorvel::Size);
+// The exports' length type, unsigned long by their ABI, spelled here rather than taken from
+// the header so that this builds against the sources of any revision.
+using Length = unsigned long;  // NOLINT(google-runtime-int): the exports' ABI type
+using EncodeFn = Length (*)(const unsigned char*, char*, Length);
+using DecodeFn = Length (*)(const char*, unsigned char*, Length);
 
 // The exports' mangled names: android::Base64_Encode and android::Base64_Decode.
 constexpr char kEncodeName[] = "_ZN7android13Base64_EncodeEPKhPcm";
