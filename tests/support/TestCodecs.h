@@ -16,6 +16,7 @@
 #include "codec/Driver.h"
 #include "codec/KernelTable.h"
 #include "codec/ScalarKernel.h"
+#include "support/KernelReport.h"
 
 // NOLINTBEGIN(google-runtime-int): the exports' lengths are unsigned long, by their ABI.
 
