@@ -14,8 +14,9 @@ In README.md and docs/*.md, every
     is one that the C library, the loader or a standard tool reads;
   - default said of a script's variable ("`ROUNDS` ... default 7", on one line) is the one
     the scripts read it with (`${ROUNDS:-7}`);
-  - count of configurations ("16 configurations", "sixteen configurations") is the number
-    of configurations that have tests, as the presets say;
+  - count of all configurations ("All 16 configurations", "the sixteen configurations",
+    "Sixteen configurations" at a sentence's start) is the number of configurations that
+    have tests, as the presets say;
   - sum row of a table (its first cell "sum" or "total") holds, in each column, the sum of
     the numbers above it: the first number of a cell is summed with the first numbers of
     the cells above, and so on; a number past those (as the 1015 of "464 + 551 = 1015") is
@@ -298,7 +299,10 @@ def count_problems(tree):
     """A count of configurations other than the number of configurations with tests."""
     count = len(tree.presets(tested_only=True))
     words = "|".join(sorted(NUMBER_WORDS, key=len, reverse=True))
-    pattern = re.compile(rf"\b(\d+|{words})\s+(?:test\s+)?configurations\b", re.IGNORECASE)
+    # A count of them all: "All 16", "the sixteen", or a sentence's first words; not "three
+    # configurations at a time".
+    pattern = re.compile(rf"(?:^|[.:;]\s+|\b(?:all|the)\s+)(\d+|{words})\s+(?:test\s+)?"
+                         rf"configurations\b", re.IGNORECASE)
     problems = []
     for doc, text in tree.doc_text.items():
         for number, line in enumerate(text.splitlines(), 1):
