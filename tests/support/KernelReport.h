@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-
+#include <iostream>
 #include <string>
 
 #include "codec/KernelTable.h"
@@ -28,16 +27,17 @@ class KernelReport : public testing::Environment {
   public:
     void SetUp() override {
         for (const android::base64::Kernel* kernel : android::base64::kernelTable()) {
-            if (kernel->supported()) {
-                printf("[ KERNEL   ] %s: runs on this CPU\n", kernel->name);
-                continue;
-            }
+            std::cout << "[ KERNEL   ] " << kernel->name << ": ";
             const char* needs = whatTheKernelNeeds(kernel->name);
-            printf("[ KERNEL   ] %s: not run on this CPU: %s%s\n", kernel->name,
-                   needs != nullptr ? "it lacks " : "it does not support the kernel",
-                   needs != nullptr ? needs : "");
+            if (kernel->supported()) {
+                std::cout << "runs on this CPU\n";
+            } else if (needs != nullptr) {
+                std::cout << "not run on this CPU: it lacks " << needs << "\n";
+            } else {
+                std::cout << "not run on this CPU: it does not support the kernel\n";
+            }
         }
-        fflush(stdout);
+        std::cout << std::flush;
     }
 };
 
