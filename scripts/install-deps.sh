@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages that the given jobs need and that are missing.
 #   scripts/install-deps.sh build|demo|bench|test ...
-# As root it runs apt-get; otherwise it names what is missing and fails.
+# As root it runs apt-get: it first says how many packages apt will install and how much it
+# will fetch and unpack (apt's own plan), then shows apt's progress in about ten lines a
+# phase. Otherwise it names what is missing and fails.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config)
@@ -56,10 +58,23 @@ if [ ${#missing[@]} -ne 0 ]; then
         echo "Install them with: sudo apt-get install ${missing[*]}" >&2
         exit 1
     fi
-    echo "Installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
+    export DEBIAN_FRONTEND=noninteractive LC_ALL=C
+    echo "install-deps: reading apt's package lists (apt-get update)"
     apt-get update -qq
-    apt-get install -y -qq "${missing[@]}" >/dev/null
+    # What apt will fetch and unpack, from its own plan: it prints it and stops at the question.
+    plan=$(apt-get install --assume-no "${missing[@]}" 2>/dev/null || true)
+    count=$(sed -n 's/^.* \([0-9][0-9]*\) newly installed.*$/\1/p' <<<"$plan")
+    fetch=$(sed -n 's/^Need to get \(.*\) of archives\.$/\1/p' <<<"$plan")
+    disk=$(sed -n 's/^After this operation, \(.*\) of additional disk space.*$/\1/p' <<<"$plan")
+    echo "install-deps: ${#missing[@]} packages missing (${missing[*]}); with what they need," \
+         "${count:-?} packages to install: ${fetch:-?} to fetch, ${disk:-?} more on disk"
+    # apt's own lines, one in ten of those that fetch or set up a package, and its summary.
+    apt-get install -y -q -o Dpkg::Use-Pty=0 "${missing[@]}" | awk -v total="${count:-0}" '
+        function every(n) { return total < 10 || n % int(total / 10) == 0 || n == total }
+        /^Get:/ { if (every(++got)) print "install-deps: fetched " got " of " total ": " $0 }
+        /^Fetched / { print "install-deps: " $0 }
+        /^Setting up / { if (every(++set)) print "install-deps: set up " set " of " total }
+        { fflush() }'
 fi
 
 for name in "${locales[@]}"; do

@@ -4,7 +4,9 @@
 # configure preset that has tests (scripts/presets.py --tested). The configurations are
 # independent (each builds into build/NAME, and the dump tests each get a private /data), so
 # a few run at a time, the longest first; each one's output goes to build/logs/NAME.log and
-# is shown if it fails. Any failure fails the run.
+# is shown if it fails. Any failure fails the run. At its end it says what it tested: where
+# each kernel ran (natively, or under qemu as which CPU) and where it could not, and the
+# skipped test cases of each configuration (scripts/test-coverage.py, from the tests' output).
 #   QUORVEL_TEST_LANES=N   how many configurations run at once (default 3; 1 runs them in turn)
 # It uses the CPUs it may run on: `taskset -c 0-11 scripts/run-tests.sh` keeps it, and every
 # build and test it starts, on those.
@@ -18,7 +20,9 @@ if ! [[ $lanes =~ ^[1-9][0-9]*$ ]]; then
     exit 2
 fi
 
+start=$SECONDS
 scripts/install-deps.sh test
+installed=$((SECONDS - start))
 
 # Every configuration's workflow must be there, as scripts/presets.py --write makes them.
 scripts/presets.py --check
@@ -34,6 +38,8 @@ echo "Running ${#presets[@]} configurations, $lanes at a time on $(nproc) CPUs; 
 
 run_preset() {
     local preset=$1 start=$SECONDS status=0
+    # No record of an earlier run may stand in for this one's in the coverage report.
+    rm -f "build/$preset/Testing/Temporary/LastTest.log"
     cmake --workflow --preset "$preset" >"$logs/$preset.log" 2>&1 || status=$?
     echo "$status" >"$logs/$preset.status"
     if [ "$status" -eq 0 ]; then
@@ -43,7 +49,6 @@ run_preset() {
     fi
 }
 
-start=$SECONDS
 started=0
 for preset in "${presets[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$lanes" ]; do wait -n || true; done
@@ -61,17 +66,19 @@ for preset in "${failed[@]}"; do
     echo "=== $preset: output"
     cat "$logs/$preset.log"
 done
-elapsed=$((SECONDS - start))
-if [ ${#failed[@]} -ne 0 ]; then
-    echo "FAILED: ${failed[*]} (of ${#presets[@]} configurations, in $((elapsed / 60)) min" \
-         "$((elapsed % 60)) s)" >&2
-    exit 1
-fi
+scripts/test-coverage.py "${presets[@]}"
 # A configuration whose programs this machine cannot run builds them and says so.
 for preset in "${presets[@]}"; do
     if [ -f "build/$preset/tests-not-run.txt" ]; then
-        echo "=== $preset: its test programs were built, not run: $(cat "build/$preset/tests-not-run.txt")"
+        echo "$preset: its test programs were built, not run: $(cat "build/$preset/tests-not-run.txt")"
     fi
 done
-echo "All ${#presets[@]} configurations passed in $((elapsed / 60)) min $((elapsed % 60)) s:" \
-     "${presets[*]}"
+tested=$(scripts/test-coverage.py --summary "${presets[@]}")
+elapsed=$((SECONDS - start))
+took="in $((elapsed / 60)) min $((elapsed % 60)) s, the install's $installed s included"
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "FAILED: ${failed[*]} (of ${#presets[@]} configurations, $took); $tested" >&2
+    exit 1
+fi
+echo "Tested: $tested"
+echo "All ${#presets[@]} configurations passed ($took): ${presets[*]}"

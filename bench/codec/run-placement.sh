@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # This tree's library against a baseline's, through the exports, at 256 placements of the
 # buffers per size (bench/codec/PlacementBench.cpp), in GCC -O2 and clang-19 -O2. The
-# baseline is built from a git ref in a scratch worktree under build/; each build's library
+# baseline is built from a git ref, exported into a scratch directory under build/ (no git
+# worktree, so nothing outside build/ records it); each build's library
 # is timed against the baseline's, and the baseline against a copy of itself, which shows
 # the noise. Run by hand, never in CI.
 #   bench/codec/run-placement.sh [REF]     # REF defaults to main; CPU=N picks the core
@@ -31,11 +32,16 @@ fi
 top=build/placement
 src=$top/baseline-src
 mkdir -p "$top"
-if [ -d "$src" ]; then
-    git -C "$src" checkout --quiet --force --detach "$ref"
-else
-    git worktree add --quiet --detach "$src" "$ref"
-fi
+base=$(git rev-parse --verify --quiet "$ref^{commit}") || {
+    echo "no commit named '$ref'" >&2
+    exit 2
+}
+# An earlier version of this script made $src a git worktree: remove it with its entry in
+# .git, then export the ref's files afresh.
+if [ -e "$src/.git" ]; then git worktree remove --force "$src"; fi
+rm -rf "$src"
+mkdir -p "$src"
+git archive "$base" | tar xf - -C "$src"
 
 # drop_rows_above TREE: removes the x86-64 rows above $first from the table of kernels,
 # in whichever file of TREE holds it (a row names the kernel as "avx2" or kAvx2Kernel).
@@ -89,7 +95,7 @@ for build in gcc clang; do
 done
 
 bench=$top/candidate-gcc$dirs/bench/codec_placement_bench
-echo "baseline $ref ($(git -C "$src" rev-parse --short HEAD)), candidate $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo +changes), CPU $cpu, $rounds rounds${first:+, first kernel $first}"
+echo "baseline $ref ($(git rev-parse --short "$base")), candidate $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo +changes), CPU $cpu, $rounds rounds${first:+, first kernel $first}"
 for build in gcc clang; do
     lib=$top/baseline-$build$dirs/src/libquorvel_vendor.so
     echo "## $build -O2: baseline → candidate"

@@ -12,7 +12,16 @@ In README.md and docs/*.md, every
   - Android.bp module (a `libquorvel_...` name with no extension) is a module of Android.bp;
   - QUORVEL_ variable is read somewhere in the build, the scripts or the code;
   - environment variable set as `NAME=...` is read by a script or program of the tree, or
-    is one that the C library, the loader or a standard tool reads.
+    is one that the C library, the loader or a standard tool reads;
+  - default said of a script's variable ("`ROUNDS` ... default 7", on one line) is the one
+    the scripts read it with (`${ROUNDS:-7}`);
+  - count of all configurations ("All 16 configurations", "the sixteen configurations",
+    "Sixteen configurations" at a sentence's start) is the number of configurations that
+    have tests, as the presets say;
+  - sum row of a table (its first cell "sum" or "total") holds, in each column, the sum of
+    the numbers above it: the first number of a cell is summed with the first numbers of
+    the cells above, and so on; a number past those (as the 1015 of "464 + 551 = 1015") is
+    the sum of the cell's own numbers before it.
 And every option of the build (option() or set(... CACHE) of a QUORVEL_ name in
 CMakeLists.txt and cmake/, outside tests/checks/'s own test projects) and every environment
 variable that the scripts, the benchmarks or the test support read is named in README.md or
@@ -42,6 +51,12 @@ EXTENSIONS = (".cpp", ".h", ".py", ".sh", ".cmake", ".md", ".txt", ".json", ".go
 EXTERNAL_ENV = {"LD_LIBRARY_PATH", "LD_PRELOAD", "PKG_CONFIG_PATH", "LSAN_OPTIONS",
                 "ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "PATH", "DEBIAN_FRONTEND",
                 "CMAKE_BUILD_PARALLEL_LEVEL", "CC", "CXX", "TMPDIR", "HOME"}
+# A configuration with tests says so in its "vendor" (scripts/presets.py).
+TESTED_VENDOR = "quorvel/run-tests"
+NUMBER_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
+                "seventeen", "eighteen", "nineteen", "twenty", "twenty-one", "twenty-two",
+                "twenty-three", "twenty-four", "twenty-five"]
 # Bare file names that must end some file's path: sources. Others (codec.json, table.md)
 # may name what a script writes.
 SOURCE_EXTENSIONS = (".cpp", ".h", ".py", ".sh", ".cmake", ".go", ".bp")
@@ -82,7 +97,9 @@ class Tree:
     def ends_some_file(self, name):
         return any(f == name or f.endswith("/" + name) for f in self.files)
 
-    def presets(self):
+    def presets(self, tested_only=False):
+        """The configure presets' names; with tested_only, those of the configurations that
+        have tests (their "vendor" gives scripts/run-tests.sh their run time)."""
         names, seen = set(), set()
 
         def read(path):
@@ -90,7 +107,9 @@ class Tree:
                 return
             seen.add(path)
             data = json.loads(path.read_text())
-            names.update(p["name"] for p in data.get("configurePresets", []))
+            names.update(p["name"] for p in data.get("configurePresets", [])
+                         if not tested_only or (not p.get("hidden")
+                                                and TESTED_VENDOR in p.get("vendor", {})))
             for included in data.get("include", []):
                 read((path.parent / included).resolve())
 
@@ -249,6 +268,95 @@ def variable_problems(tree):
     return problems
 
 
+def script_defaults(tree):
+    """{variable: default} of the scripts' ${NAME:-LITERAL} reads."""
+    defaults = {}
+    for name, text in tree.code_text.items():
+        if name.endswith(".sh") or name.startswith("scripts/"):
+            for variable, value in re.findall(r"\$\{([A-Z][A-Z0-9_]+):-([\w.]+)\}", text):
+                defaults[variable] = value
+    return defaults
+
+
+def default_problems(tree):
+    """A default said on a line, after a script variable's name, that is not the script's."""
+    defaults = script_defaults(tree)
+    problems = []
+    if not defaults:
+        return problems
+    names = re.compile(r"\b(" + "|".join(sorted(defaults, key=len, reverse=True)) + r")\b")
+    said = re.compile(r"\bdefaults? (?:is |to )?`?([\w.]+)`?")
+    for doc, text in tree.doc_text.items():
+        for number, line in enumerate(text.splitlines(), 1):
+            for default in said.finditer(line):
+                before = names.findall(line[:default.start()])
+                if before and default.group(1) != defaults[before[-1]]:
+                    problems.append(f"{doc}:{number}: {before[-1]}'s default is "
+                                    f"{defaults[before[-1]]}, not {default.group(1)}")
+    return problems
+
+
+def count_problems(tree):
+    """A count of configurations other than the number of configurations with tests."""
+    count = len(tree.presets(tested_only=True))
+    words = "|".join(sorted(NUMBER_WORDS, key=len, reverse=True))
+    # A count of them all: "All 16", "the sixteen", or a sentence's first words; not "three
+    # configurations at a time".
+    pattern = re.compile(rf"(?:^|[.:;]\s+|\b(?:all|the)\s+)(\d+|{words})\s+(?:test\s+)?"
+                         rf"configurations\b", re.IGNORECASE)
+    problems = []
+    for doc, text in tree.doc_text.items():
+        for number, line in enumerate(text.splitlines(), 1):
+            for said in pattern.findall(line):
+                value = int(said) if said.isdigit() else NUMBER_WORDS.index(said.lower())
+                if value != count:
+                    problems.append(f"{doc}:{number}: {said} configurations, where the presets "
+                                    f"have {count} with tests")
+    return problems
+
+
+def numbers(cell):
+    return [float(n) for n in re.findall(r"(?<![\w.])\d+(?:\.\d+)?(?![\w.])", cell)]
+
+
+def sum_problems(tree):
+    """A table's sum row whose numbers are not the sums of the numbers above them."""
+    problems = []
+    for doc, text in tree.doc_text.items():
+        rows = []
+        for number, line in enumerate(text.splitlines(), 1):
+            if not line.startswith("|"):
+                rows = []
+                continue
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if set("".join(cells)) <= set("-: "):
+                rows = []  # the separator: the rows above it were the header
+                continue
+            if cells[0].strip("*` ").lower() not in ("sum", "total"):
+                rows.append(cells)
+                continue
+            for column, cell in enumerate(cells[1:], 1):
+                said = numbers(cell)
+                above = [numbers(row[column]) if column < len(row) else [] for row in rows]
+                depth = max((len(n) for n in above), default=0)
+                for index, value in enumerate(said):
+                    if index < depth:
+                        expected = sum(n[index] for n in above if index < len(n))
+                    else:
+                        expected = sum(said[:index])
+                    # Each figure above may be rounded by half its last digit.
+                    places = max((len(n.partition(".")[2]) for n in re.findall(
+                        r"\d+(?:\.\d+)?", "".join(row[column] for row in rows
+                                                   if column < len(row)) + cell)), default=0)
+                    if abs(value - expected) > 0.5 * 10 ** -places * len(rows) if places \
+                            else value != expected:
+                        problems.append(f"{doc}:{number}: the sum row says {value:g} in column "
+                                        f"{column + 1}, the numbers above it sum to "
+                                        f"{expected:g}")
+            rows = []
+    return problems
+
+
 def check(root):
     tree = Tree(root)
     problems = []
@@ -257,14 +365,19 @@ def check(root):
     problems += preset_problems(tree)
     problems += module_problems(tree)
     problems += variable_problems(tree)
+    problems += default_problems(tree)
+    problems += count_problems(tree)
+    problems += sum_problems(tree)
     return sorted(set(problems))
 
 
 def self_test():
     """Each kind of fault, planted in a small tree, is flagged, and nothing else is."""
     files = {
-        "CMakePresets.json": json.dumps({"version": 6, "configurePresets": [{"name": "base"}],
-                                         "include": ["more.json"]}),
+        "CMakePresets.json": json.dumps({"version": 6, "include": ["more.json"],
+                                         "configurePresets": [
+                                             {"name": "base"},
+                                             {"name": "tested", "vendor": {TESTED_VENDOR: {}}}]}),
         "more.json": json.dumps({"version": 6, "configurePresets": [{"name": "extra"}]}),
         "Android.bp": 'cc_library_shared {\n    name: "libquorvel_vendor",\n}\n',
         "CMakeLists.txt": "option(QUORVEL_SAID \"\" OFF)\noption(QUORVEL_UNSAID \"\" OFF)\n",
@@ -276,6 +389,19 @@ def self_test():
             "The `extra` preset.",
             "Faults: `src/gone.cpp`, [gone](docs/gone.md), `cmake --workflow --preset nope`,",
             "`libquorvel_nothing`, `QUORVEL_NOTHING`, `NOBODY=1 scripts/run.sh`.",
+            "`ROUNDS=N` rounds (default 5), and one configuration; `ROUNDS` (default 4),",
+            "the two configurations.",
+            "",
+            "| build | seconds |",
+            "|---|---|",
+            "| a | 1.5 + 2 |",
+            "| b | 2 + 3 |",
+            "| sum | 3.5 + 5 = 8.5 |",
+            "",
+            "| build | seconds |",
+            "|---|---|",
+            "| a | 4 |",
+            "| **total** | 5 |",
         ]) + "\n",
         "docs/README.md": "See [the front page](../README.md).\n",
     }
@@ -288,6 +414,9 @@ def self_test():
         "README.md:4: no script reads NOBODY",
         "CMakeLists.txt: option QUORVEL_UNSAID is not in README.md or docs/",
         "scripts/run.sh: environment variable HIDDEN is not in README.md or docs/",
+        "README.md:5: ROUNDS's default is 5, not 4",
+        "README.md:6: two configurations, where the presets have 1 with tests",
+        "README.md:17: the sum row says 5 in column 2, the numbers above it sum to 4",
     }
     with tempfile.TemporaryDirectory() as work:
         root = pathlib.Path(work)

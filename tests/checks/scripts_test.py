@@ -12,6 +12,7 @@ import unittest
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 PRESETS = ROOT / "scripts" / "presets.py"
 RUN_TESTS = ROOT / "scripts" / "run-tests.sh"
+COVERAGE = ROOT / "scripts" / "test-coverage.py"
 
 
 def run(*command, env=None, cwd=None):
@@ -96,6 +97,61 @@ class RunTests(unittest.TestCase):
                 self.assertEqual(result.returncode, 2)
                 self.assertIn("QUORVEL_TEST_LANES must be a positive whole number", result.stderr)
                 self.assertNotIn("division", result.stderr)
+
+
+def last_test_log(*tests):
+    """A LastTest.log as ctest writes it, of (name, command, output, passed) tests."""
+    text = "Start testing: Jan 01 00:00 UTC\n" + "-" * 58 + "\n"
+    for number, (name, command, output, passed) in enumerate(tests, 1):
+        text += (f"{number}/{len(tests)} Testing: {name}\n{number}/{len(tests)} Test: {name}\n"
+                 f"Command: {command}\nDirectory: /tmp\nOutput:\n" + "-" * 58 + "\n"
+                 f"{output}<end of output>\nTest time =   0.10 sec\n" + "-" * 58 + "\n"
+                 f"Test {'Passed' if passed else 'Failed'}.\n\n")
+    return text
+
+
+class TestCoverage(unittest.TestCase):
+    """The coverage report, from the runs' own records: a CPU without AVX-512 VBMI natively,
+    and an emulated AArch64 core."""
+
+    KERNELS_X86 = ("[ KERNEL   ] avx512vbmi: not run on this CPU: it lacks AVX-512 VBMI\n"
+                   "[ KERNEL   ] scalar: runs on this CPU\n")
+    SKIP = ("[ RUN      ] All/Codec.Encodes/avx512vbmi\n"
+            "tests/support/TestCodecs.h:112: Skipped\n"
+            "this CPU cannot run the avx512vbmi kernel\n\n"
+            "[  SKIPPED ] All/Codec.Encodes/avx512vbmi (0 ms)\n"
+            "[ RUN      ] All/Codec.Encodes/scalar\n"
+            "[       OK ] All/Codec.Encodes/scalar (0 ms)\n"
+            "[  SKIPPED ] 1 test, listed below:\n"
+            "[  SKIPPED ] All/Codec.Encodes/avx512vbmi\n")
+
+    def test_says_where_each_kernel_ran_and_what_was_skipped(self):
+        build = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, build)
+        logs = {
+            "host": last_test_log(("codec_test", '"/b/host/tests/codec_test"',
+                                   self.KERNELS_X86 + self.SKIP, True)),
+            "arm64": last_test_log(("codec_test", '"env" "LSAN_OPTIONS=detect_leaks=0" '
+                                    '"/usr/bin/qemu-aarch64" "-cpu" "cortex-a53" "-L" "/usr/x" '
+                                    '"/b/arm64/tests/codec_test"',
+                                    "[ KERNEL   ] neon64: runs on this CPU\n", True)),
+        }
+        for name, text in logs.items():
+            path = build / name / "Testing" / "Temporary" / "LastTest.log"
+            path.parent.mkdir(parents=True)
+            path.write_text(text)
+        report = run(str(COVERAGE), "--build-dir", str(build), "host", "arm64", "gone")
+        self.assertEqual(report.returncode, 0, report.stderr)
+        lines = [line.split() for line in report.stdout.splitlines()]
+        for expected in ("avx512vbmi not run on this CPU (it lacks AVX-512 VBMI): host",
+                         "scalar ran natively: host",
+                         "neon64 ran under qemu-aarch64 -cpu cortex-a53: arm64",
+                         "host: 1: this CPU cannot run the avx512vbmi kernel",
+                         "gone: no test record (its tests did not run)"):
+            self.assertIn(expected.split(), lines)
+        summary = run(str(COVERAGE), "--summary", "--build-dir", str(build), "host", "arm64")
+        self.assertEqual(summary.stdout.strip(), "not run on this machine: avx512vbmi (it lacks "
+                                                 "AVX-512 VBMI); 1 test case skipped (listed above)")
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@
 #include "codec/Driver.h"
 #include "codec/KernelTable.h"
 #include "codec/ScalarKernel.h"
+#include "support/KernelReport.h"
 
 // What a call returned and what it left in its output buffer.
 template <typename Output>
