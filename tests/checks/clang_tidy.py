@@ -65,7 +65,7 @@ def main():
 
     total = sum(len(found) for found in by_file.values())
     if total:
-        print(f"clang-tidy: {total} findings in {len(by_file)} files, "
+        print(f"{os.path.basename(args.clang_tidy)}: {total} findings in {len(by_file)} files, "
               f"over {len(chosen)} sources")
         for path in sorted(by_file):
             print(f"{path}: {len(by_file[path])}")
@@ -77,7 +77,7 @@ def main():
         print(output)
         print(f"{args.run_clang_tidy} failed without a finding", file=sys.stderr)
         return 1
-    print(f"clang-tidy: no findings over {len(chosen)} sources")
+    print(f"{os.path.basename(args.clang_tidy)}: no findings over {len(chosen)} sources")
     return 0
 
 
