@@ -13,7 +13,8 @@
 #   QUORVEL_CROSS_RUNNER      optional: the command that runs a program built for the triple;
 #                             by default qemu-user for CMAKE_SYSTEM_PROCESSOR on the sysroot
 #   QUORVEL_CROSS_CLANG       optional: a clang major version to use instead of the cross
-#                             g++, targeting the same triple and its GCC installation
+#                             g++, targeting the same triple and its GCC installation (the
+#                             clang-* toolchain files set it, unless the configuration has)
 #   QUORVEL_CROSS_COMPILE_OPTIONS
 #                             optional: options that every compile for the target takes
 set(CMAKE_SYSTEM_NAME Linux)
@@ -27,6 +28,8 @@ if(DEFINED QUORVEL_CROSS_CLANG)
     set(CMAKE_CXX_COMPILER clang++-${QUORVEL_CROSS_CLANG})
     set(CMAKE_C_COMPILER_TARGET ${QUORVEL_CROSS_TRIPLE})
     set(CMAKE_CXX_COMPILER_TARGET ${QUORVEL_CROSS_TRIPLE})
+    # The checks that configuring compiles read this file again: with the same compiler.
+    list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUORVEL_CROSS_CLANG)
 else()
     set(CMAKE_C_COMPILER ${QUORVEL_CROSS_TRIPLE}-gcc)
     set(CMAKE_CXX_COMPILER ${QUORVEL_CROSS_TRIPLE}-g++)

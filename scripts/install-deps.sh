@@ -41,6 +41,10 @@ for job in "$@"; do
             # The C++ sources' layout is checked against .clang-format, and their code by
             # clang-tidy with the checks of .clang-tidy.
             packages+=(clang-format-19 clang-tidy-19)
+            # The oldest clang and clang-tidy in Debian's archive, near the device's LLVM 12:
+            # the clang13-soong configurations. Soong's sanitizer flags trap, so they need no
+            # runtime beyond what clang-13 brings.
+            packages+=(clang-13 clang-tidy-13)
             locales=(en_US.UTF-8)
             ;;
         *) echo "install-deps: unknown job '$job'" >&2; exit 2 ;;

@@ -20,6 +20,8 @@ import sys
 # The project's own code, relative to the source tree.
 PROJECT_DIRS = ("src", "include", "tests", "bench", "fuzz", "platform", "examples")
 FINDING = re.compile(r"^(/[^:]+):(\d+):(\d+): (?:error|warning): (.*) \[([^\]]+)\]$")
+# run-clang-tidy-13 has clang-tidy colour its output whatever it is written to.
+COLOUR = re.compile(r"\x1b\[[0-9;]*m")
 
 
 def main():
@@ -51,9 +53,11 @@ def main():
         cwd=source_dir, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     by_file = collections.defaultdict(set)
-    for line in run.stdout.splitlines():
+    output = COLOUR.sub("", run.stdout)
+    for line in output.splitlines():
         match = FINDING.match(line)
-        if match:
+        # A finding counts in the project's own files, not in a header of a build tree.
+        if match and os.path.realpath(match.group(1)).startswith(prefixes):
             path, row, column, text, checks = match.groups()
             checks = checks.replace(",-warnings-as-errors", "")
             by_file[os.path.relpath(path, source_dir)].add(
@@ -61,19 +65,19 @@ def main():
 
     total = sum(len(found) for found in by_file.values())
     if total:
-        print(f"clang-tidy: {total} findings in {len(by_file)} files, "
+        print(f"{os.path.basename(args.clang_tidy)}: {total} findings in {len(by_file)} files, "
               f"over {len(chosen)} sources")
         for path in sorted(by_file):
             print(f"{path}: {len(by_file[path])}")
             for row, column, text in sorted(by_file[path]):
                 print(f"    {row}:{column}: {text}")
-        print("\nclang-tidy's output, with each finding's path:\n" + run.stdout)
+        print("\nclang-tidy's output, with each finding's path:\n" + output)
         return 1
     if run.returncode != 0:
-        print(run.stdout)
+        print(output)
         print(f"{args.run_clang_tidy} failed without a finding", file=sys.stderr)
         return 1
-    print(f"clang-tidy: no findings over {len(chosen)} sources")
+    print(f"{os.path.basename(args.clang_tidy)}: no findings over {len(chosen)} sources")
     return 0
 
 

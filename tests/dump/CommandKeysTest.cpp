@@ -24,6 +24,8 @@ void recordKey(const char* event, const char* text) {
 
 template <typename Function>
 Function next(const char* symbol) {
+    // RTLD_NEXT is glibc's ((void *) -1l), which clang-tidy 13 reports where it is used.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
 }
 

@@ -73,7 +73,8 @@ Attempt attemptInChild(const std::function<std::string(char* shared)>& call, siz
     constexpr char kFinished = 1;
     const size_t size = kProblemSize + sharedSize;
     void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) abort();
+    // MAP_FAILED is glibc's ((void *) -1), which clang-tidy 13 reports where it is used.
+    if (memory == MAP_FAILED) abort();  // NOLINT(performance-no-int-to-ptr)
     memset(memory, 0, size);
     char* problemText = static_cast<char*>(memory);
     char* shared = problemText + kProblemSize;

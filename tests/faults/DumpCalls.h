@@ -99,7 +99,7 @@ inline DumpCall<std::string> listingCall() {
     auto list = std::make_shared<std::optional<String8>>();
     return {"getAudioHalDumpFileList", [list] { list->emplace(getAudioHalDumpFileList()); },
             [list] {
-                const std::string text = asString(**list);
+                std::string text = asString(**list);
                 list->reset();
                 return text;
             }};

@@ -63,6 +63,12 @@ struct Underneath {
     Free free;
 };
 
+// The C library's definition of |name|, which this executable's interposes. RTLD_NEXT is
+// glibc's ((void *) -1l), which clang-tidy 13 reports where it is used.
+void* nextDefinition(const char* name) {
+    return dlsym(RTLD_NEXT, name);  // NOLINT(performance-no-int-to-ptr)
+}
+
 // Null while the lookup runs.
 const Underneath* underneath() {
     static Underneath functions;
@@ -70,10 +76,10 @@ const Underneath* underneath() {
     if (resolved) return &functions;
     if (gResolving) return nullptr;
     gResolving = true;
-    functions.malloc = reinterpret_cast<Malloc>(dlsym(RTLD_NEXT, "malloc"));
-    functions.calloc = reinterpret_cast<Calloc>(dlsym(RTLD_NEXT, "calloc"));
-    functions.realloc = reinterpret_cast<Realloc>(dlsym(RTLD_NEXT, "realloc"));
-    functions.free = reinterpret_cast<Free>(dlsym(RTLD_NEXT, "free"));
+    functions.malloc = reinterpret_cast<Malloc>(nextDefinition("malloc"));
+    functions.calloc = reinterpret_cast<Calloc>(nextDefinition("calloc"));
+    functions.realloc = reinterpret_cast<Realloc>(nextDefinition("realloc"));
+    functions.free = reinterpret_cast<Free>(nextDefinition("free"));
     gResolving = false;
     resolved = true;
     return &functions;

@@ -45,6 +45,8 @@ int opened(int fd) {
 // The definition that this executable's interposes, in the C library or a sanitizer.
 template <typename Function>
 Function next(const char* symbol) {
+    // RTLD_NEXT is glibc's ((void *) -1l), which clang-tidy 13 reports where it is used.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
 }
 
@@ -230,7 +232,7 @@ __attribute__((no_sanitize("address", "undefined"))) CLong interposedSyscall(CLo
     if (number == SYS_getdents64 && injected::failThisOne(Call::kGetdents, nullptr)) {
         return injected::fail();
     }
-    static const auto real = reinterpret_cast<CLong (*)(CLong, ...)>(dlsym(RTLD_NEXT, "syscall"));
+    static const auto real = failing_file_system::next<CLong (*)(CLong, ...)>("syscall");
     return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 

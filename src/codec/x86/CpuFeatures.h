@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
  * What the x86-64 kernels ask of the CPU, each a predicate that a kernel's supported() is.
- * All of them go through the compiler's __builtin_cpu_supports(): its runtime (libgcc's or
+ * The features go through the compiler's __builtin_cpu_supports(): its runtime (libgcc's or
  * compiler-rt's) reads CPUID once and reports an AVX or AVX-512 feature only where XCR0
  * shows that the operating system saves the registers it needs, without which the
  * instructions fault. The runtime reads CPUID from a constructor; each predicate first asks
  * for that reading, which returns at once when it is done, so that a call from another
- * constructor that runs earlier gets the same answer.
+ * constructor that runs earlier gets the same answer. PREFETCHW is read from CPUID here, as
+ * the device's older clang cannot name it to that builtin (clang 13 refuses "prfchw"); it
+ * needs no register state of the operating system's.
  */
 
 #pragma once
 
 #if defined(__x86_64__)
+
+#include <cpuid.h>
 
 namespace android {
 namespace base64 {
@@ -27,13 +31,19 @@ inline bool hasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
+// PREFETCHW: CPUID leaf 0x80000001, ECX bit 8 (where the CPU has that leaf).
+inline bool hasPrefetchw() {
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PRFCHW) != 0;
+}
+
 // AVX-512 F, BW, VL and VBMI, and BMI2 and PREFETCHW, which every CPU with those has: the
 // kernel's masks take BMI2's BZHI, its prefetches for writing PREFETCHW.
 inline bool hasAvx512Vbmi() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("prfchw");
+           __builtin_cpu_supports("bmi2") && hasPrefetchw();
 }
 
 }  // namespace x86
