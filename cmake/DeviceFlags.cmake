@@ -23,35 +23,14 @@ if(QUORVEL_DEVICE_FLAGS AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
                         "${CMAKE_CXX_COMPILER_ID}")
 endif()
 
-# On 32-bit ARM, clang 13 compiles the trapping check of a signed 64-bit multiply into a call
-# of compiler-rt's __mulodi4, which a device links from the compiler-rt builtins that Soong
-# gives every module, and which Debian's libgcc lacks; clang 19 expands the check inline.
-# There the shared library links a stand-in (platform/Mulodi4.cpp), hidden, as the device's
-# builtins are, and taken from its archive only where a call needs it.
-set(QUORVEL_DEVICE_BUILTINS_STAND_IN OFF)
-if(QUORVEL_DEVICE_FLAGS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "arm"
-   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
-    set(QUORVEL_DEVICE_BUILTINS_STAND_IN ON)
-endif()
-
 # quorvel_use_device_flags(TARGET...): the library's own targets, each of which compiles
 # with the device flags when QUORVEL_DEVICE_FLAGS is on.
 function(quorvel_use_device_flags)
     if(NOT QUORVEL_DEVICE_FLAGS)
         return()
     endif()
-    if(QUORVEL_DEVICE_BUILTINS_STAND_IN AND NOT TARGET quorvel_device_builtins)
-        add_library(quorvel_device_builtins STATIC ${PROJECT_SOURCE_DIR}/platform/Mulodi4.cpp)
-        set_target_properties(quorvel_device_builtins PROPERTIES POSITION_INDEPENDENT_CODE ON)
-        target_compile_options(quorvel_device_builtins PRIVATE -fno-sanitize=all)
-        quorvel_set_warnings(quorvel_device_builtins)
-    endif()
     foreach(target IN LISTS ARGV)
         # After the build type's flags, so that the device's -O2 and -DNDEBUG hold.
         target_compile_options(${target} PRIVATE ${QUORVEL_DEVICE_FLAG_LIST})
-        get_target_property(type ${target} TYPE)
-        if(QUORVEL_DEVICE_BUILTINS_STAND_IN AND type STREQUAL "SHARED_LIBRARY")
-            target_link_libraries(${target} PRIVATE quorvel_device_builtins)
-        endif()
     endforeach()
 endfunction()

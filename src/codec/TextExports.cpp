@@ -40,15 +40,17 @@ int parseDecimal(const unsigned char* bytes, quorvel::Size size) {
     while (bytes != end && isSpace(*bytes)) ++bytes;
     bool negative = false;
     if (bytes != end && (*bytes == '+' || *bytes == '-')) negative = *bytes++ == '-';
-    // The magnitude stops growing once it is out of range either way, so it cannot overflow
-    // however many digits follow.
-    constexpr int64_t kLimit = int64_t{INT_MAX} + 1;
-    int64_t magnitude = 0;
+    // The magnitude saturates at kLimit, out of range either way, so it cannot overflow
+    // however many digits follow. In 32 bits: a checked 64-bit multiply on a 32-bit ABI is a
+    // call into the compiler's runtime for some compilers (clang 13 on 32-bit ARM).
+    constexpr uint32_t kLimit = uint32_t{INT_MAX} + 1;
+    uint32_t magnitude = 0;
     for (; bytes != end && *bytes >= '0' && *bytes <= '9'; ++bytes) {
-        if (magnitude < kLimit) magnitude = magnitude * 10 + (*bytes - '0');
+        const uint32_t digit = *bytes - '0';
+        magnitude = magnitude > (kLimit - digit) / 10 ? kLimit : magnitude * 10 + digit;
     }
-    if (negative) return magnitude >= kLimit ? INT_MIN : static_cast<int>(-magnitude);
-    return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+    if (negative) return magnitude >= kLimit ? INT_MIN : -static_cast<int>(magnitude);
+    return magnitude > uint32_t{INT_MAX} ? INT_MAX : static_cast<int>(magnitude);
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ find_program(QUORVEL_CLANG_TIDY_BINARY clang-tidy-${_quorvel_clang_major} REQUIR
 # for another target, joins the compile commands here (never built).
 add_library(quorvel_tidy_only OBJECT EXCLUDE_FROM_ALL
             ${PROJECT_SOURCE_DIR}/examples/dump_cycle.cpp
-            ${PROJECT_SOURCE_DIR}/platform/Mulodi4.cpp
             ${CMAKE_CURRENT_LIST_DIR}/consumer/consumer.cpp)
 target_link_libraries(quorvel_tidy_only PRIVATE QuorvelVendor::quorvel_vendor)
 quorvel_set_warnings(quorvel_tidy_only)

@@ -53,7 +53,7 @@
 // A short loop whose body must lie within one 64-byte line of code: one that it straddles
 // costs the front end a fetch more a step. Clang aligns the loop itself; GCC builds align
 // every loop of this file (src/CMakeLists.txt).
-#if defined(__clang__)
+#if defined(__clang__) && __clang_major__ >= 19  // older clang lacks the attribute
 #define QUORVEL_ALIGNED_LOOP [[clang::code_align(64)]]
 #else
 #define QUORVEL_ALIGNED_LOOP
@@ -306,11 +306,10 @@ QUORVEL_AVX512_INLINE EncodeLeft encodeSteps(const Encoder& encode, const unsign
 // More than a step: the steps, then the last groups, the short one among them, as a step
 // that ends where the input and the characters end, with the pads in its last characters.
 // The whole-buffer entry's parameters.
-// NOLINTBEGIN(bugprone-easily-swappable-parameters)
-__attribute__((noinline)) QUORVEL_AVX512_TARGET size_t encodeSteps(const unsigned char* in,
-                                                                   char* out, size_t length,
-                                                                   size_t textLength) {
-    // NOLINTEND(bugprone-easily-swappable-parameters)
+__attribute__((noinline)) QUORVEL_AVX512_TARGET size_t
+encodeSteps(const unsigned char* in, char* out,
+            // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+            size_t length, size_t textLength) {
     const Encoder encode;
     const size_t groups = textLength / 4, pads = 3 * groups - length;
     const EncodeLeft left = encodeSteps(encode, in, groups - (pads != 0), out);
@@ -408,11 +407,10 @@ QUORVEL_AVX512_INLINE DecodeLeft decodeSteps(const Decoder& decode, const char* 
 // the last group's bytes give them, then the last groups as a step that ends where the text
 // ends, storing only the bytes before the pads, as a 32-byte and a masked 16-byte store.
 // The whole-buffer entry's parameters.
-// NOLINTBEGIN(bugprone-easily-swappable-parameters)
-__attribute__((noinline)) QUORVEL_AVX512_TARGET size_t decodeSteps(const char* in,
-                                                                   unsigned char* out,
-                                                                   size_t length, size_t decoded) {
-    // NOLINTEND(bugprone-easily-swappable-parameters)
+__attribute__((noinline)) QUORVEL_AVX512_TARGET size_t
+decodeSteps(const char* in, unsigned char* out,
+            // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+            size_t length, size_t decoded) {
     const Decoder decode;
     const size_t groups = length / 4;
     decodeSteps(decode, in, groups - 1, out);
