@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -22,17 +23,20 @@ constexpr unsigned kHangSeconds = 15;
 class Deadline {
   public:
     explicit Deadline(const std::string& what) {
-        snprintf(sMessage, sizeof(sMessage), "%s: hung, ended after %u s\n", what.c_str(),
-                 kHangSeconds);
-        signal(SIGALRM, [](int) {
+        if (snprintf(sMessage, sizeof(sMessage), "%s: hung, ended after %u s\n", what.c_str(),
+                     kHangSeconds) < 0) {
+            sMessage[0] = '\0';
+        }
+        const auto ended = [](int) {
             const ssize_t written = write(STDERR_FILENO, sMessage, strlen(sMessage));
             _exit(written > 0 ? 1 : 2);
-        });
+        };
+        if (signal(SIGALRM, ended) == SIG_ERR) abort();
         alarm(kHangSeconds);
     }
     ~Deadline() {
         alarm(0);
-        signal(SIGALRM, SIG_DFL);
+        (void)signal(SIGALRM, SIG_DFL);
     }
     Deadline(const Deadline&) = delete;
     Deadline& operator=(const Deadline&) = delete;
