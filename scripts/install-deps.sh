@@ -86,7 +86,8 @@ for name in "${locales[@]}"; do
     spelled=$(echo "${name%%.*}.${name#*.}" | sed 's/UTF-8$/utf8/')
     locale -a 2>/dev/null | grep -qx "$spelled" && continue
     if [ "$(id -u)" -ne 0 ]; then
-        echo "Locale $name is missing (generated as root); the tests that need it skip" >&2
+        echo "Locale $name is missing (generated as root); the tests that need it skip, and" \
+             "fail in CI" >&2
         continue
     fi
     echo "Generating locale $name"

@@ -7,6 +7,7 @@
 
 #include "dump/DirectoryScan.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stddef.h>
@@ -24,21 +25,25 @@ namespace android {
 namespace dump {
 namespace {
 
-// The kernel's record of one entry as getdents64 writes it, the same on every ABI: a 64-bit
-// inode number and offset, the record's length, the entry's type, then its zero-terminated
-// name.
-constexpr size_t kRecordLengthAt = 16;
-constexpr size_t kNameAt = 19;
+// The kernel's record of one entry as getdents64 writes it, read through the C library's
+// declaration of it: the record's length, then the entry's zero-terminated name.
+constexpr size_t kRecordLengthAt = offsetof(struct dirent64, d_reclen);
+constexpr size_t kNameAt = offsetof(struct dirent64, d_name);
+// The kernel's record (linux_dirent64) is the same on every ABI: a 64-bit inode number and
+// offset, a 16-bit record length and an 8-bit type, then the name. A C library that
+// declared it otherwise would have the fields read from the wrong bytes.
+static_assert(kRecordLengthAt == 16 && sizeof(dirent64::d_reclen) == 2 &&
+                      offsetof(struct dirent64, d_type) == 18 && kNameAt == 19,
+              "dirent64 is not the kernel's getdents64 record on this ABI");
 
 }  // namespace
 
-DirectoryScan::~DirectoryScan() {
-    if (mFd >= 0) close(mFd);
-}
-
 bool DirectoryScan::scan(const char* path) {
-    mFd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (mFd < 0 || !readAll()) return false;
+    // Afresh: a scan before this one leaves neither its descriptor nor its names behind.
+    mNames.clear();
+    mOffsets.clear();
+    mDir.reset(open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!mDir.ok() || !readAll()) return false;
     const char* names = mNames.data();
     std::sort(mOffsets.data(), mOffsets.data() + mOffsets.size(),
               [names](size_t a, size_t b) { return strcmp(names + a, names + b) < 0; });
@@ -52,8 +57,8 @@ bool DirectoryScan::scan(const char* path) {
 bool DirectoryScan::readAll() {
     alignas(8) char batch[kBatchBytes];
     for (;;) {
-        const auto got = syscall(SYS_getdents64, mFd, batch, sizeof(batch));
-        if (got < 0 && errno == EINTR) continue;
+        const auto got =
+                TEMP_FAILURE_RETRY(syscall(SYS_getdents64, mDir.get(), batch, sizeof(batch)));
         if (got < 0) return false;
         if (got == 0) return true;  // the end of the directory
         const size_t filled = static_cast<size_t>(got);
@@ -78,7 +83,8 @@ bool DirectoryScan::take(const char* name) {
 
 int DirectoryScan::sizeOf(const char* name, int64_t* size) const {
     struct stat status;
-    const int result = fstatat(mFd, name, &status, 0);
+    // A status that a signal interrupted is asked for again: the entry is there to be listed.
+    const int result = TEMP_FAILURE_RETRY(fstatat(mDir.get(), name, &status, 0));
     if (result == 0) *size = status.st_size;
     return result;
 }

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "dump/GrowableArray.h"
+#include "dump/UniqueFd.h"
 
 namespace android {
 namespace dump {
@@ -22,27 +23,24 @@ class DirectoryScan {
     // whose records exceed it is read in several batches.
     static constexpr size_t kBatchBytes = 8192;
 
-    DirectoryScan() = default;
-    DirectoryScan(const DirectoryScan&) = delete;
-    DirectoryScan& operator=(const DirectoryScan&) = delete;
-    ~DirectoryScan();
-
-    // Reads the directory at |path| to its end. False when it cannot be opened, when any of
-    // its reads fails, or when memory runs out: a scan is whole or it fails.
+    // Reads the directory at |path| to its end, in place of what an earlier scan read. False
+    // when it cannot be opened, when any of its reads fails, or when memory runs out: a scan
+    // is whole or it fails.
     bool scan(const char* path);
 
     size_t size() const { return mOffsets.size(); }
     const char* operator[](size_t i) const { return mNames.data() + mOffsets.data()[i]; }
 
     // The size of the entry |name| as stat() reports it, following a symbolic link: stat()'s
-    // result, 0 or -1 with errno set. Only after a scan that succeeded.
+    // result, 0 or -1 with errno set; a stat() that a signal interrupted is made again. Only
+    // after a scan that succeeded.
     int sizeOf(const char* name, int64_t* size) const;
 
   private:
     bool readAll();
     bool take(const char* name);
 
-    int mFd = -1;
+    UniqueFd mDir;
     GrowableArray<char> mNames;
     GrowableArray<size_t> mOffsets;
 };

@@ -13,22 +13,17 @@
 #include <unistd.h>
 
 #include <limits>
-#include <utility>
 
 namespace android {
 namespace dump {
-
-EntryFile::~EntryFile() {
-    if (mFd >= 0) ::close(mFd);
-}
 
 bool EntryFile::open(const char* path) {
     // Without blocking, so that a FIFO without a writer reads as empty instead of stalling
     // the caller; never as the caller's controlling terminal, which a terminal would become
     // for a session leader that has none (a daemon), to kill it when it hangs up; and
     // without leaking the descriptor into a child process that another thread starts.
-    mFd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    return mFd >= 0;
+    mFd.reset(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return mFd.ok();
 }
 
 bool EntryFile::startAt(Size offset) {
@@ -38,7 +33,7 @@ bool EntryFile::startAt(Size offset) {
     }
     mNext = static_cast<int64_t>(offset);
     struct stat status;
-    mSizedInAdvance = fstat(mFd, &status) == 0 && S_ISREG(status.st_mode);
+    mSizedInAdvance = fstat(mFd.get(), &status) == 0 && S_ISREG(status.st_mode);
     if (mSizedInAdvance) {
         // In 64 bits on every ABI: a file may hold more than a Size counts. Any offset of a
         // regular file can be begun at: pread() reads there without a seek.
@@ -48,7 +43,7 @@ bool EntryFile::startAt(Size offset) {
     }
     // Anything else tells by the seek whether it can be positioned there at all.
     const auto position = static_cast<off_t>(offset);
-    return lseek(mFd, position, SEEK_SET) == position;
+    return lseek(mFd.get(), position, SEEK_SET) == position;
 }
 
 Size EntryFile::rangeSize(Size readSize) const {
@@ -61,9 +56,10 @@ Size EntryFile::rangeSize(Size readSize) const {
 EntryFile::Filled EntryFile::fill(unsigned char* block, Size size) {
     Size count = 0;
     while (count < size) {
-        const ssize_t n = mSizedInAdvance ? pread(mFd, block + count, size - count, mNext)
-                                          : read(mFd, block + count, size - count);
-        if (n < 0 && errno == EINTR) continue;
+        // A read that a signal interrupted is made again.
+        const ssize_t n = TEMP_FAILURE_RETRY(
+                mSizedInAdvance ? pread(mFd.get(), block + count, size - count, mNext)
+                                : read(mFd.get(), block + count, size - count));
         if (n < 0) return {count, errno};
         if (n == 0) break;  // the end of the entry
         count += static_cast<Size>(n);
@@ -74,7 +70,7 @@ EntryFile::Filled EntryFile::fill(unsigned char* block, Size size) {
 }
 
 bool EntryFile::close() {
-    return ::close(std::exchange(mFd, -1)) == 0;
+    return mFd.closeReportingError();
 }
 
 }  // namespace dump

@@ -6,17 +6,13 @@
 #include <stdint.h>
 
 #include "dump/Size.h"
+#include "dump/UniqueFd.h"
 
 namespace android {
 namespace dump {
 
 class EntryFile {
   public:
-    EntryFile() = default;
-    EntryFile(const EntryFile&) = delete;
-    EntryFile& operator=(const EntryFile&) = delete;
-    ~EntryFile();
-
     // Opens the entry at |path| for reading; false with errno set when it cannot be opened.
     bool open(const char* path);
 
@@ -43,11 +39,12 @@ class EntryFile {
     // fails. A read that a signal interrupted is tried again.
     Filled fill(unsigned char* block, Size size);
 
-    // Closes the entry; false when close() reports an error.
+    // Closes the entry now; false when close() reports an error. Otherwise it is closed when
+    // the object goes.
     bool close();
 
   private:
-    int mFd = -1;
+    UniqueFd mFd;
     // An entry sized in advance, a regular file, is read at |mNext| with pread(), and holds
     // |mLeft| bytes from there on; any other from the position that the seek gave it.
     bool mSizedInAdvance = false;

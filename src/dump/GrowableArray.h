@@ -36,6 +36,8 @@ class GrowableArray {
         mSize += count;
         return true;
     }
+    // Empties the array, keeping its memory for what is appended next.
+    void clear() { mSize = 0; }
     T* data() { return mData; }
     const T* data() const { return mData; }
     size_t size() const { return mSize; }

@@ -10,6 +10,7 @@
 #include "dump/EntryFile.h"
 #include "dump/EntryPath.h"
 #include "dump/FileName.h"
+#include "dump/ReadBlock.h"
 #include "dump/ReadText.h"
 
 namespace android {
@@ -17,12 +18,6 @@ namespace dump {
 namespace {
 
 constexpr char kName[] = "readAudioHalDumpFileContent";
-
-// The bytes of a read go through a block of this size, a multiple of 3 so that the texts of
-// whole blocks join into the text of all their bytes. It bounds what a read holds beyond its
-// text: docs/dump-benchmarks.md has the measured peak.
-constexpr Size kReadBlockSize = 3ul << 18;
-static_assert(kReadBlockSize % 3 == 0);
 
 Size outOfMemory(const EntryPath& filePath, Size size) {
     ALOGW("%s(), out of memory (file = %s, size = %zu)\n", kName, filePath.c_str(),

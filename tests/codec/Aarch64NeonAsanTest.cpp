@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// AddressSanitizer sees what the AArch64 NEON encoder's assembly reads and writes: it checks
-// none of an assembly block's accesses itself, so the encoder checks the block's whole input
-// and output before it runs. Here the input or the output of exactly one iteration of that
+// AddressSanitizer and HWAddressSanitizer (Android's memory sanitizer on arm64) see what the
+// AArch64 NEON encoder's assembly reads and writes: they check none of an assembly block's
+// accesses themselves, so the encoder checks the block's whole input and output before it
+// runs. Here the input or the output of exactly one iteration of that
 // block is a byte short, the last one, so that only a check of all that the block touches
 // reports it.
 
@@ -18,7 +19,8 @@
 #include "codec/arm/Aarch64NeonEncodeIterations.h"
 #endif
 
-#if defined(QUORVEL_AARCH64_NEON_KERNEL) && defined(QUORVEL_TEST_ASAN)
+#if defined(QUORVEL_AARCH64_NEON_KERNEL) && \
+        (defined(QUORVEL_TEST_ASAN) || defined(QUORVEL_TEST_HWASAN))
 
 namespace android {
 namespace base64 {
@@ -50,11 +52,17 @@ INSTANTIATE_TEST_SUITE_P(OneByteShort, Aarch64NeonAsan,
                              return info.param.name;
                          });
 
+// What each sanitizer calls an access past a heap buffer.
+#if defined(QUORVEL_TEST_HWASAN)
+constexpr char kReport[] = "HWAddressSanitizer: tag-mismatch";
+#else
+constexpr char kReport[] = "AddressSanitizer: .*(heap-buffer-overflow|unknown-crash)";
+#endif
+
 TEST_P(Aarch64NeonAsan, ReportsTheIterationsAccessPastTheBuffer) {
     const std::unique_ptr<unsigned char[]> in(new unsigned char[GetParam().inputBytes]());
     const std::unique_ptr<char[]> out(new char[GetParam().outputBytes]);
-    EXPECT_DEATH(encodeWith(kNeon64Kernel, in.get(), out.get(), kBytes),
-                 "AddressSanitizer: .*(heap-buffer-overflow|unknown-crash)");
+    EXPECT_DEATH(encodeWith(kNeon64Kernel, in.get(), out.get(), kBytes), kReport);
 }
 
 }  // namespace

@@ -258,12 +258,12 @@ bool kernelPlaces(const Kernel& kernel, KernelPlaces& places) {
     return false;
 }
 
-// ThreadSanitizer makes every access a call, and AddressSanitizer's checks run emulated on
-// the ARM builds: there the sweeps cover a sixteenth of the values, spread over all of them
-// by f. The checks of each access do not depend on the values; the builds without them sweep
-// them all.
-#if defined(QUORVEL_TEST_TSAN) || \
-        (defined(QUORVEL_TEST_ASAN) && (defined(__aarch64__) || defined(__arm__)))
+// ThreadSanitizer makes every access a call, and AddressSanitizer's and HWAddressSanitizer's
+// checks run emulated on the ARM builds: there the sweeps cover a sixteenth of the values,
+// spread over all of them by f. The checks of each access do not depend on the values; the
+// builds without them sweep them all.
+#if defined(QUORVEL_TEST_TSAN) || ((defined(QUORVEL_TEST_ASAN) || defined(QUORVEL_TEST_HWASAN)) && \
+                                   (defined(__aarch64__) || defined(__arm__)))
 constexpr size_t kCovered = kValues / 16;
 #define QUORVEL_SWEEP_NAME ReducedToOneValueIn16
 #else

@@ -18,6 +18,7 @@
 
 #include "ScratchDirectory.h"
 #include "support/DumpLogLines.h"
+#include "support/SkipOffCi.h"
 
 namespace android {
 namespace {
@@ -79,8 +80,9 @@ TEST_F(DumpCore, ListsInByteOrderUnderAUtf8Collation) {
 
     const std::string saved = setlocale(LC_ALL, nullptr);
     if (setlocale(LC_ALL, "en_US.UTF-8") == nullptr) {
-        GTEST_SKIP() << "the locale en_US.UTF-8 is not available; scripts/install-deps.sh test "
-                        "generates it when run as root";
+        QUORVEL_SKIP_OFF_CI(
+                "the locale en_US.UTF-8 is not available; scripts/install-deps.sh test "
+                "generates it when run as root");
     }
     // glibc's collation puts "a" before "B", unlike the bytes; Bionic's is the bytes' order.
     const bool collates = strcoll("a", "B") < 0;

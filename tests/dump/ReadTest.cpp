@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdint.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -19,7 +20,10 @@
 #include <string>
 
 #include "ScratchDirectory.h"
+#include "dump/ReadBlock.h"
+#include "support/Deadline.h"
 #include "support/DumpLogLines.h"
+#include "support/SkipOffCi.h"
 
 namespace android {
 namespace {
@@ -92,7 +96,7 @@ TEST_F(DumpCore, SpecialEntriesYieldWhatTheyHoldAndNeverBlock) {
     const Lines nothingRead = {dump_lines::freadNothing(), dump_lines::encodeNothing()};
     // A character device's size is not known in advance: its text grows as bytes arrive,
     // here over several blocks of the read.
-    const android::quorvel::Size zeros = (3 << 20) + 1;
+    const android::quorvel::Size zeros = 4 * dump::kReadBlockSize + 1;
     const std::string zeroText = encoded(std::string(zeros, '\0'));
     struct Case {
         const char* name;
@@ -119,6 +123,7 @@ TEST_F(DumpCore, SpecialEntriesYieldWhatTheyHoldAndNeverBlock) {
     };
     for (const Case& c : cases) {
         const std::string label = c.name + std::string("@") + std::to_string(c.offset);
+        const Deadline deadline("the read of " + label);
         const Read r = read(c.name, c.offset, c.readSize);
         EXPECT_EQ(c.text.size(), r.result) << label;
         EXPECT_EQ(c.text.empty(), r.null) << label;
@@ -165,12 +170,14 @@ TEST_F(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
 TEST_F(DumpCore, NeverGivesTheCallerAControllingTerminal) {
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
-        GTEST_SKIP() << "no pseudo-terminal here: " << strerror(errno);
+        QUORVEL_SKIP_OFF_CI(std::string("no pseudo-terminal here: ") + strerror(errno));
     }
     ASSERT_EQ(0, symlink(ptsname(terminal), path("tty").c_str()));
     ASSERT_EQ(0, fflush(nullptr));
     const pid_t child = fork();
     if (child == 0) {
+        // A read that blocks on the terminal ends the child, as one that hung.
+        alarm(kHangSeconds);
         if (setsid() < 0) _exit(2);
         read("tty", 0, 64);
         // Opens the controlling terminal, if there is one.
@@ -179,7 +186,9 @@ TEST_F(DumpCore, NeverGivesTheCallerAControllingTerminal) {
     int status = 0;
     ASSERT_EQ(child, waitpid(child, &status, 0));
     close(terminal);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status))
+            << (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "the read hung on the terminal"
+                                                                   : "the child crashed");
     EXPECT_NE(2, WEXITSTATUS(status)) << "setsid() failed";
     EXPECT_EQ(0, WEXITSTATUS(status)) << "the entry became the controlling terminal";
 }
@@ -189,7 +198,7 @@ TEST_F(DumpCore, NeverGivesTheCallerAControllingTerminal) {
 TEST_F(DumpCore, FetchesAFileInChunksByteForByte) {
     // Bytes without a period that a block's length would share; made without wrapping
     // arithmetic, so that this runs under the integer sanitizers too.
-    std::string content((3 << 20) + 7, '\0');
+    std::string content(4 * dump::kReadBlockSize + 7, '\0');
     for (size_t i = 0; i < content.size(); ++i) {
         content[i] = static_cast<char>((i * 131 + i / 251) % 256);
     }
@@ -197,7 +206,8 @@ TEST_F(DumpCore, FetchesAFileInChunksByteForByte) {
     EXPECT_EQ("capture.pcm," + std::to_string(content.size()), list());
 
     std::string fetched;
-    const android::quorvel::Size chunks[] = {512, 65536, 1 << 20, 3000, (768 << 10) + 1, 768 << 10};
+    const android::quorvel::Size chunks[] = {
+            512, 65536, 1 << 20, 3000, dump::kReadBlockSize + 1, dump::kReadBlockSize};
     for (android::quorvel::Size i = 0;; ++i) {
         const android::quorvel::Size chunk = chunks[i % (sizeof(chunks) / sizeof(chunks[0]))];
         const Read r = read("capture.pcm", fetched.size(), chunk);

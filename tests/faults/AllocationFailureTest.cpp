@@ -16,6 +16,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "DumpCalls.h"
 #include "FailingAllocator.h"
 #include "RecordingLog.h"
+#include "dump/ReadBlock.h"
 #include "support/DumpLogLines.h"
 #include "support/DumpTestFiles.h"
 
@@ -64,8 +66,9 @@ std::optional<android::quorvel::Size> sizeOfOutOfMemory(const std::string& line,
     return size;
 }
 
-// The whole text or none. A failed allocation is named in its line, and is never larger
-// than what the range can need: the text of |readSize| bytes, with its zero.
+// The whole text or none. A failed allocation of the read's own buffers (its block, its text:
+// array news) is named in its line, and is never larger than what the range can need: the
+// text of |readSize| bytes, with its zero.
 Case readCase(const std::string& label, const char* name, android::quorvel::Size readSize,
               const std::string& text) {
     const DumpCall<Read> c = readCall(label, name, readSize);
@@ -78,10 +81,16 @@ Case readCase(const std::string& label, const char* name, android::quorvel::Size
                     problem = "result " + std::to_string(r.result) + " and a text of " +
                               std::to_string(r.text.size()) + " characters";
                 }
-                for (const std::string& line : recording_log::lines()) {
+                const std::vector<std::string> lines = recording_log::lines();
+                for (const std::string& line : lines) {
                     const std::optional<android::quorvel::Size> size =
                             sizeOfOutOfMemory(line, filePath);
                     if (size && *size > most) problem += " asked for more than it needs: " + line;
+                }
+                const failing_allocator::Failure failure = failing_allocator::failure();
+                const std::string line = dump_lines::outOfMemory(filePath, failure.size);
+                if (failure.arrayNew && std::count(lines.begin(), lines.end(), line) != 1) {
+                    problem += " logged no line of its failed allocation: " + line;
                 }
                 return problem;
             }};
@@ -197,6 +206,7 @@ constexpr bool kRealLibutils = false;
 
 struct AllocationAttempt {
     bool crashed = false;
+    bool hung = false;
     bool failed = false;   // the chosen allocation came, and failed
     std::string problem;   // what is wrong
     std::string failedIn;  // where the failed allocation was asked for
@@ -218,7 +228,7 @@ AllocationAttempt attempt(const Case& c, size_t n) {
         shared[0] = failing_allocator::disarm() ? '1' : '0';
         return threw ? std::string("an exception escaped") : c.check();
     });
-    return {a.crashed, a.shared[0] == '1', a.problem, std::string(a.shared.data() + 1)};
+    return {a.crashed, a.hung, a.shared[0] == '1', a.problem, std::string(a.shared.data() + 1)};
 }
 
 class AllocationFailure : public testing::Test {
@@ -253,6 +263,11 @@ TEST_F(AllocationFailure, EveryExportGivesItsResultOrItsFailureResult) {
         for (;; ++n) {
             plant();
             const AllocationAttempt a = attempt(c, n);
+            if (a.hung) {
+                // Each attempt after it would wait as long again.
+                FAIL() << c.name << ": hung with allocation " << n << " failing, and was ended "
+                       << "after " << kHangSeconds << " s";
+            }
             if (a.crashed) {
                 // Debian's libutils may crash inside String8 on a failed allocation of its
                 // own; anywhere else a crash is a fault.
@@ -299,6 +314,28 @@ TEST_F(AllocationFailure, AStreamReadDoublesItsText) {
     printf("a stream's read of 1 MiB: %zu allocations, of 32 MiB: %zu\n", small, large);
     // log2(32) doublings more, and one for where the text's size falls between two.
     EXPECT_LE(large, small + 5 + 1) << "the text grows by less than doubling";
+}
+
+// A read holds its text and one block of the file's bytes at most, however large its range:
+// a regular file's text is allocated once, at its full size, and the bytes pass through the
+// block.
+TEST_F(AllocationFailure, AReadHoldsOneBlockBesideItsText) {
+    const android::quorvel::Size size = dumpContent().size();
+    ASSERT_LT(2 * dump::kReadBlockSize, size) << "plant a dump of several blocks";
+    const DumpCall<Read> c = readCall("dump", kName, size);
+    failing_allocator::arm(0);
+    c.make();
+    const size_t bytes = failing_allocator::countedBytes();
+    const size_t largest = failing_allocator::largestCounted();
+    failing_allocator::disarm();
+    const Read r = c.take();
+    const size_t text = Base64_OutputSize(true, size) + 1;
+    ASSERT_EQ(text - 1, r.result);
+    printf("a read of %zu bytes: %zu bytes allocated, the largest allocation %zu\n",
+           static_cast<size_t>(size), bytes, largest);
+    EXPECT_EQ(text, largest) << "the text is not allocated at once";
+    // Besides the text: the block, and the path's few bytes.
+    EXPECT_GE(dump::kReadBlockSize + 4096, bytes - text) << "more than a block beside the text";
 }
 
 // What the bundled stand-in must share with the platform's String8 when memory runs out.

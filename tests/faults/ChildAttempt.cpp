@@ -82,8 +82,8 @@ Attempt attemptInChild(const std::function<std::string(char* shared)>& call, siz
     if (fflush(nullptr) != 0) abort();
     const pid_t child = fork();
     if (child == 0) {
-        // A call that hangs fails as one that crashed, not the whole run.
-        alarm(120);
+        // A call that hangs fails as one that crashed, in seconds, not by the runner's timeout.
+        alarm(kHangSeconds);
         // Creating or removing anything in these directories is a fault, and so is
         // opening a decoy. (Other entries there are the system's, which something outside
         // the test may open meanwhile.)
@@ -119,9 +119,11 @@ Attempt attemptInChild(const std::function<std::string(char* shared)>& call, siz
         kill(getpid(), SIGKILL);
         _exit(1);
     }
-    waitpid(child, nullptr, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
     Attempt a;
     a.crashed = problemText[kProblemSize - 1] != kFinished;
+    a.hung = a.crashed && WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
     a.problem = problemText;
     a.shared.assign(shared, shared + sharedSize);
     munmap(memory, size);

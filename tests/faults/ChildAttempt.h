@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Deadline.h"
+
 namespace android {
 
 // The current directory while the fault tests run: a place outside the dump directory.
@@ -21,6 +23,7 @@ bool plantDecoys(const std::string& name);
 
 struct Attempt {
     bool crashed = false;  // or hung
+    bool hung = false;     // still running after kHangSeconds
     std::string problem;   // what is wrong, or the empty text
     std::vector<char> shared;
 };
@@ -29,7 +32,8 @@ struct Attempt {
 // parent reads afterwards, also when the child crashed (as Attempt::shared). |call| makes
 // the export's call and returns what is wrong with its result, or the empty text. The child
 // adds what is wrong around it: a file opened, changed or removed outside the dump
-// directory, a descriptor left open, memory leaked (under AddressSanitizer).
+// directory, a descriptor left open, memory leaked (under AddressSanitizer). A child that is
+// still running after kHangSeconds is ended, as hung.
 Attempt attemptInChild(const std::function<std::string(char* shared)>& call,
                        size_t sharedSize = 1024);
 

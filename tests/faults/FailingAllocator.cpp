@@ -17,12 +17,20 @@ thread_local size_t tSeen = 0;
 thread_local size_t tFailAt = 0;
 thread_local char* tFailedIn = nullptr;
 thread_local size_t tFailedInSize = 0;
+thread_local size_t tBytes = 0;
+thread_local size_t tLargest = 0;
+thread_local failing_allocator::Failure tFailure;
 
-// |caller| is the return address into the code that asked for the memory.
-bool failThisOne(const void* caller) {
+enum class Kind : bool { kOther, kArrayNew };
+
+// |caller| is the return address into the code that asked for |size| bytes.
+bool failThisOne(const void* caller, size_t size, Kind kind = Kind::kOther) {
     if (!tArmed || tFailed) return false;
     ++tSeen;
+    tBytes += size;
+    if (size > tLargest) tLargest = size;
     tFailed = tSeen == tFailAt;
+    if (tFailed) tFailure = {size, kind == Kind::kArrayNew};
     if (tFailed && tFailedIn != nullptr && tFailedInSize != 0) {
         Dl_info info;
         const char* name = dladdr(caller, &info) != 0 && info.dli_fname ? info.dli_fname : "?";
@@ -94,6 +102,9 @@ void arm(size_t n, char* failedIn, size_t size) {
     tFailedIn = failedIn;
     tFailedInSize = size;
     tSeen = 0;
+    tBytes = 0;
+    tLargest = 0;
+    tFailure = {};
     tFailAt = n;
     tFailed = false;
     tArmed = true;
@@ -108,14 +119,26 @@ size_t counted() {
     return tSeen;
 }
 
+size_t countedBytes() {
+    return tBytes;
+}
+
+size_t largestCounted() {
+    return tLargest;
+}
+
+Failure failure() {
+    return tFailure;
+}
+
 }  // namespace failing_allocator
 
 namespace {
 
-void* allocateFor(const void* caller, size_t size) {
+void* allocateFor(const void* caller, size_t size, Kind kind = Kind::kOther) {
     const Underneath* real = underneath();
     if (real == nullptr) return bootstrapAllocate(size);
-    if (failThisOne(caller)) {
+    if (failThisOne(caller, size, kind)) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -135,7 +158,7 @@ extern "C" void* calloc(size_t count, size_t size) {
         return size != 0 && count > sizeof(gBootstrap) / size ? nullptr
                                                               : bootstrapAllocate(count * size);
     }
-    if (failThisOne(__builtin_return_address(0))) {
+    if (failThisOne(__builtin_return_address(0), count * size)) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -145,7 +168,7 @@ extern "C" void* calloc(size_t count, size_t size) {
 extern "C" void* realloc(void* block, size_t size) {
     const Underneath* real = underneath();
     if (real == nullptr || isBootstrap(block)) return nullptr;
-    if (failThisOne(__builtin_return_address(0))) {
+    if (failThisOne(__builtin_return_address(0), size)) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -160,8 +183,8 @@ extern "C" void free(void* block) {
 // operator new on malloc, so that one count covers both; delete on free to match it.
 namespace {
 
-void* newFor(const void* caller, size_t size) {
-    void* block = allocateFor(caller, size != 0 ? size : 1);
+void* newFor(const void* caller, size_t size, Kind kind) {
+    void* block = allocateFor(caller, size != 0 ? size : 1, kind);
     if (block == nullptr) throw std::bad_alloc();
     return block;
 }
@@ -169,16 +192,16 @@ void* newFor(const void* caller, size_t size) {
 }  // namespace
 
 void* operator new(size_t size) {
-    return newFor(__builtin_return_address(0), size);
+    return newFor(__builtin_return_address(0), size, Kind::kOther);
 }
 void* operator new[](size_t size) {
-    return newFor(__builtin_return_address(0), size);
+    return newFor(__builtin_return_address(0), size, Kind::kArrayNew);
 }
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
     return allocateFor(__builtin_return_address(0), size != 0 ? size : 1);
 }
 void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    return allocateFor(__builtin_return_address(0), size != 0 ? size : 1);
+    return allocateFor(__builtin_return_address(0), size != 0 ? size : 1, Kind::kArrayNew);
 }
 void operator delete(void* block) noexcept {
     free(block);

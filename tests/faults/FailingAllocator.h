@@ -23,4 +23,17 @@ bool disarm();
 // The allocations counted between the last arm() and disarm(), the failed one included.
 size_t counted();
 
+// What was asked for between the last arm() and disarm(), the failed allocation included:
+// the bytes of all allocations together, and of the largest one.
+size_t countedBytes();
+size_t largestCounted();
+
+// The failed allocation, after disarm(): its size, and whether it was an array new (as the
+// library's own buffers are), rather than malloc(), realloc() or a single object's new.
+struct Failure {
+    size_t size;
+    bool arrayNew;
+};
+Failure failure();
+
 }  // namespace failing_allocator

@@ -44,7 +44,7 @@ using failing_file_system::Fault;
 using failing_file_system::Report;
 using Kind = Fault::Kind;
 
-// The ways each call typically fails. A short read and an interrupted one must not change
+// The ways each call typically fails. A short read and an interrupted call must not change
 // the result; the end of the file before its size says is a file that shrank.
 const Fault kFaults[] = {
         {Call::kOpen, Kind::kError, EACCES},
@@ -52,11 +52,15 @@ const Fault kFaults[] = {
         {Call::kOpen, Kind::kError, ENOMEM},
         {Call::kFstat, Kind::kError, EIO},
         {Call::kFstat, Kind::kError, ENOMEM},
+        // An entry's status: it is logged and left out, but when interrupted, asked again.
         {Call::kFstatAt, Kind::kError, ENOENT},
         {Call::kFstatAt, Kind::kError, EACCES},
         {Call::kFstatAt, Kind::kError, EOVERFLOW},
+        {Call::kFstatAt, Kind::kError, ENOMEM},
+        {Call::kFstatAt, Kind::kError, EINTR},
         {Call::kGetdents, Kind::kError, EIO},
         {Call::kGetdents, Kind::kError, ENOENT},
+        {Call::kGetdents, Kind::kError, EINTR},
         {Call::kLseek, Kind::kError, EINVAL},
         {Call::kLseek, Kind::kError, ESPIPE},
         {Call::kPread, Kind::kError, EIO},
@@ -77,6 +81,15 @@ const Fault kFaults[] = {
         {Call::kRmdir, Kind::kError, EBUSY},
         {Call::kRmdir, Kind::kError, ENOTEMPTY},
 };
+
+// Whether the library makes the call again after |fault|, so that it changes nothing: an
+// interrupted read or status. An interrupted close is not made again (the descriptor is gone
+// whatever close() reports), nor an open.
+bool retried(const Fault& fault) {
+    const bool retriedCall = fault.call == Call::kGetdents || fault.call == Call::kFstatAt ||
+                             fault.call == Call::kRead || fault.call == Call::kPread;
+    return retriedCall && fault.kind == Kind::kError && fault.error == EINTR;
+}
 
 std::string describe(const Fault& fault) {
     std::string text = failing_file_system::nameOf(fault.call);
@@ -133,12 +146,14 @@ Case listingCase(Fillers fillers) {
     return {c.name, c.make,
             [take = c.take, sizes](const Fault& fault, const Report& report) {
                 const std::string text = take();
+                const bool hit = report.hit && !retried(fault);
                 std::set<std::string> failed = {"0dangling"};
                 std::string expected;
-                if (report.hit && (fault.call == Call::kOpen || fault.call == Call::kGetdents)) {
+                if (hit && (fault.call == Call::kOpen || fault.call == Call::kGetdents)) {
                     failed.clear();  // nothing listed, and no entry looked at
                 } else {
-                    if (report.hit && fault.call == Call::kFstatAt) failed.insert(report.path);
+                    // An entry whose status fails, for whatever reason, is logged and left out.
+                    if (hit && fault.call == Call::kFstatAt) failed.insert(report.path);
                     for (const auto& [name, size] : sizes) {
                         if (failed.count(name) != 0) continue;
                         if (!expected.empty()) expected += ",";
@@ -169,7 +184,7 @@ Case readCase(const char* name, android::quorvel::Size readSize, const std::stri
                 // What the fault leaves of the read: all of it, none, or the bytes before it.
                 std::string expected = whole;
                 Lines lines;
-                if (!report.hit) {
+                if (!report.hit || retried(fault)) {
                 } else if (fault.call == Call::kOpen) {
                     expected.clear();
                     lines = {dump_lines::fopenFail(filePath)};
@@ -179,7 +194,7 @@ Case readCase(const char* name, android::quorvel::Size readSize, const std::stri
                 } else if (fault.call == Call::kClose) {
                     lines = {dump_lines::fcloseError(filePath)};
                 } else if ((fault.call == Call::kRead || fault.call == Call::kPread) &&
-                           fault.kind != Kind::kShort && fault.error != EINTR) {
+                           fault.kind != Kind::kShort) {
                     expected = encoded(content.substr(0, report.delivered));
                     if (fault.kind == Kind::kError) {
                         lines.push_back(
@@ -249,8 +264,12 @@ TEST_F(FileSystemFailure, EveryDumpExportGivesTheResultAndLinesOfEachFailure) {
             deleteCase(kEmptyDir),
             severalReads,
     };
-    // Runs |c| with the |n|th call of |fault.call| failing, or with none when |n| is 0.
-    const auto attempt = [](const Case& c, const Fault& fault, size_t n, Report* report) {
+    // Runs |c| with the |n|th call of |fault.call| failing, or with none when |n| is 0. After
+    // a call that hung, none is made: each would wait as long again.
+    bool hung = false;
+    const auto attempt = [&hung](const Case& c, const Fault& fault, size_t n, Report* report) {
+        *report = Report{};
+        if (hung) return;
         plant(c.fillers);
         const Attempt a = attemptInChild(
                 [&](char* shared) {
@@ -272,7 +291,12 @@ TEST_F(FileSystemFailure, EveryDumpExportGivesTheResultAndLinesOfEachFailure) {
         const std::string label =
                 c.name + ", " +
                 (n == 0 ? "nothing failing" : describe(fault) + " at call " + std::to_string(n));
-        EXPECT_FALSE(a.crashed) << label << ": crashed or hung";
+        EXPECT_FALSE(a.crashed) << label
+                                << (a.hung ? ": hung, and was ended after " +
+                                                     std::to_string(kHangSeconds) +
+                                                     " s; no call is attempted after it"
+                                           : ": crashed");
+        hung = a.hung;
         EXPECT_EQ("", a.problem) << label;
         EXPECT_EQ(n != 0, a.crashed || report->hit) << label << ": the call never came";
     };
@@ -280,6 +304,7 @@ TEST_F(FileSystemFailure, EveryDumpExportGivesTheResultAndLinesOfEachFailure) {
     std::vector<bool> met(std::size(kFaults), false);
     std::vector<bool> made(failing_file_system::kCalls, false);
     for (const Case& c : cases) {
+        if (hung) return;
         // The calls that the export makes when nothing fails: until the chosen one, an
         // attempt makes the same, so these are all there are to fail.
         Report clean;
@@ -308,6 +333,7 @@ TEST_F(FileSystemFailure, EveryDumpExportGivesTheResultAndLinesOfEachFailure) {
         }
         printf("%s\n", line.c_str());
     }
+    if (hung) return;
     // Every row reached the library, on this ABI's names of the calls; and every call that
     // the library makes has rows.
     for (size_t row = 0; row < std::size(kFaults); ++row) {

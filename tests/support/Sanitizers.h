@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Which sanitizer this test program is built with, as GCC and clang each tell it:
-// QUORVEL_TEST_ASAN for AddressSanitizer, QUORVEL_TEST_TSAN for ThreadSanitizer.
+// QUORVEL_TEST_ASAN for AddressSanitizer, QUORVEL_TEST_HWASAN for GCC's HWAddressSanitizer,
+// QUORVEL_TEST_TSAN for ThreadSanitizer.
 
 #pragma once
 
@@ -10,6 +11,10 @@
 #if __has_feature(address_sanitizer)
 #define QUORVEL_TEST_ASAN 1
 #endif
+#endif
+
+#if defined(__SANITIZE_HWADDRESS__) && !defined(__clang__)
+#define QUORVEL_TEST_HWASAN 1
 #endif
 
 #if defined(__SANITIZE_THREAD__)

@@ -21,6 +21,14 @@
 #if defined(QUORVEL_NEON_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
+// GCC's HWAddressSanitizer. Its runtime's range checks, which its instrumentation calls, are
+// built-ins that only GNU C++ declares: declared here as GCC declares them (clang never
+// compiles this).
+#if defined(__SANITIZE_HWADDRESS__) && !defined(__clang__)
+#define QUORVEL_NEON_HWASAN 1
+extern "C" void __hwasan_loadN(void* begin, long size);
+extern "C" void __hwasan_storeN(void* begin, long size);
+#endif
 
 #include "codec/Alphabet.h"
 #include "codec/ScalarLoops.h"
@@ -33,12 +41,21 @@ namespace neon {
 // 210 bytes into 280 characters.
 constexpr size_t kIterationBytes = 4 * 48 + 6 * 3;
 
-// AddressSanitizer checks the accesses that the compiler makes, not those of an assembly
-// block: under it, the bytes and the characters of the iterations from |in| to |end| are
-// checked, as a C++ loop's loads and stores would be. Elsewhere this is nothing.
+// AddressSanitizer and HWAddressSanitizer check the accesses that the compiler makes, not
+// those of an assembly block: under them, the bytes and the characters of the iterations from
+// |in| to |end| are checked, as a C++ loop's loads and stores would be. Elsewhere this is
+// nothing.
 inline void checkIterationAccesses(const unsigned char* in, const unsigned char* end,
                                    unsigned char* out) {
-#if defined(QUORVEL_NEON_ASAN)
+#if defined(QUORVEL_NEON_HWASAN)
+    // The checks that GCC's instrumentation makes for an access of many bytes: each reports a
+    // tag mismatch anywhere in the range, the short last granule of a buffer included.
+    // (__hwasan_test_shadow() of GCC 12's runtime takes a buffer's short last granule for a
+    // mismatch, and its header does not compile as C++ under -fsanitize=hwaddress.)
+    const size_t bytes = static_cast<size_t>(end - in);
+    __hwasan_loadN(const_cast<unsigned char*>(in), static_cast<long>(bytes));
+    __hwasan_storeN(out, static_cast<long>(bytes / 3 * 4));
+#elif defined(QUORVEL_NEON_ASAN)
     const size_t bytes = static_cast<size_t>(end - in);
     const struct {
         const void* begin;
@@ -203,6 +220,8 @@ inline EncodePosition encodeIterations(const unsigned char* in, const unsigned c
                 : [in] "+r"(in), [out] "+r"(out)
                 : [pairs] "r"(scalar::kCharPairs.data()), "w"(alphabet0), "w"(alphabet1),
                   "w"(alphabet2), "w"(alphabet3), "w"(sixBitsAt2), "w"(twoBitsAt4), "w"(sixBits)
+                // x18 is never among them: Android's AArch64 targets reserve it for the shadow
+                // call stack (tests/checks/check-x18.sh).
                 : "v0", "v1", "v2", "v4", "v5", "v6", "v8", "v9", "v10", "v11", "v12", "v13", "v14",
                   "v15", "v16", "v17", "v18", "v20", "v21", "v22", "v23", "x4", "x5", "x6", "x7",
                   "x8", "x9", "x10", "x11", "x12", "x13", "x14", "x15", "x16", "x17", "x19", "x20",
