@@ -31,7 +31,9 @@ class Deadline {
             const ssize_t written = write(STDERR_FILENO, sMessage, strlen(sMessage));
             _exit(written > 0 ? 1 : 2);
         };
-        if (signal(SIGALRM, ended) == SIG_ERR) abort();
+        struct sigaction action = {};
+        action.sa_handler = ended;
+        if (sigaction(SIGALRM, &action, nullptr) != 0) abort();
         alarm(kHangSeconds);
     }
     ~Deadline() {
