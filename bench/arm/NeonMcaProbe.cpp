@@ -37,7 +37,7 @@ bool checkLoops() {
         for (size_t groups = 0; groups <= 1024; ++groups) {
             const std::vector<unsigned char> in(bytes, bytes + 3 * groups);
             std::vector<char> expected(4 * groups), out(4 * groups);
-            android::base64::kScalarKernel.encode(in.data(), groups, expected.data());
+            android::base64::encodeScalar(in.data(), expected.data(), 3 * groups);
             const size_t done = loop.encode(in.data(), groups, out.data());
             if (done > groups || groups - done > 256 ||
                 memcmp(out.data(), expected.data(), 4 * done) != 0) {

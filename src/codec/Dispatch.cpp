@@ -8,29 +8,23 @@
 
 namespace android {
 namespace base64 {
+namespace dispatch {
 
-OnceChosen onceChosen{{kHasWholeBufferKernel ? kWholeBufferFrom : kBulkThreshold}, {nullptr}};
+std::atomic<const Kernel*> chosen{nullptr};
 
-// It allocates nothing, so that the first call of an export cannot fail on memory. The
-// kernel is published last, with release: a thread that reads it with acquire then reads
-// the cutoff derived from it too.
-const Kernel& activeKernel() {
-    static const Kernel& chosen = []() -> const Kernel& {
-        const Kernel* first = &kScalarKernel;
-        for (const Kernel* kernel : kernelTable()) {
-            if (kernel->supported()) {
-                first = kernel;
-                break;
-            }
+// It allocates nothing, so that the first call of an export cannot fail on memory.
+const Kernel& choose() {
+    const Kernel* first = &kScalarKernel;
+    for (const Kernel* kernel : kernelTable()) {
+        if (kernel->supported()) {
+            first = kernel;
+            break;
         }
-        if (kHasWholeBufferKernel && first->encodeWhole == nullptr) {
-            onceChosen.scalarBelow.store(kBulkThreshold, std::memory_order_relaxed);
-        }
-        onceChosen.kernel.store(first, std::memory_order_release);
-        return *first;
-    }();
-    return chosen;
+    }
+    chosen.store(first, std::memory_order_release);
+    return *first;
 }
 
+}  // namespace dispatch
 }  // namespace base64
 }  // namespace android
