@@ -126,6 +126,8 @@ void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
     constexpr size_t kUnaligned = 1;
     for (std::vector<Sweep>* sweeps : {&places.encode, &places.decode}) {
         sweeps->push_back(loopSweep("the loop of steps", kLoopCall, step, step, kUnaligned));
+        sweeps->push_back(onceSweep("the step before the last, the masked last step", step + 1,
+                                    kUnaligned, kFewerLanes));
         for (size_t groups = 1; groups <= step; ++groups) {
             sweeps->push_back(onceSweep("the masked last step", groups, kUnaligned,
                                         groups < step ? kFewerLanes : 1));

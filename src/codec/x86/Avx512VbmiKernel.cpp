@@ -156,30 +156,37 @@ struct Decoder {
 QUORVEL_AVX512_TARGET size_t encodeAvx512Vbmi(const unsigned char* in, char* out, size_t length,
                                               size_t textLength) {
     const Encoder encode;
+    const size_t steps = (textLength - 1) / 64, pads = textLength / 4 * 3 - length;
     const __mmask64 step = firstBytes(48), all = ~__mmask64{0};
-    size_t left = textLength;
-    for (; left > 64; left -= 64, in += 48, out += 64) {
+    for (size_t i = 0; i < steps; ++i, in += 48, out += 64) {
         _mm512_storeu_si512(out, encode(_mm512_maskz_loadu_epi8(step, in), all));
     }
-    const size_t bytes = length - (textLength - left) / 4 * 3, pads = left / 4 * 3 - bytes;
-    storeFirst(left, out, encode(loadFirst(bytes, in), firstBytes(left - pads)));
+    const __mmask64 last = firstBytes(textLength - 64 * steps);
+    storeFirst(textLength - 64 * steps, out,
+               encode(loadFirst(length - 48 * steps, in), last >> pads));
     return textLength;
 }
 
 // The whole text: whole steps while more than a step's characters are left, each storing its
-// 48 bytes as a 32-byte and a 16-byte store; then the rest, 1 to 16 groups, in one masked
+// 48 bytes with the 16 after them, which the next step's bytes cover, or, for the step before
+// the last, as a 32-byte and a 16-byte store; then the rest, 1 to 16 groups, in one masked
 // step that stores only the bytes before the pads.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
 QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, unsigned char* out, size_t length,
                                               size_t decoded) {
     const Decoder decode;
-    size_t left = length;
-    for (; left > 64; left -= 64, in += 64, out += 48) {
+    const size_t steps = (length - 1) / 64;
+    for (size_t i = 1; i < steps; ++i, in += 64, out += 48) {
+        _mm512_storeu_si512(out, decode(_mm512_loadu_si512(in)));
+    }
+    if (steps > 0) {
         const __m512i bytes = decode(_mm512_loadu_si512(in));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_castsi512_si256(bytes));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm512_extracti32x4_epi32(bytes, 2));
+        in += 64;
+        out += 48;
     }
-    storeFirst(decoded - (length - left) / 4 * 3, out, decode(loadFirst(left, in)));
+    storeFirst(decoded - 48 * steps, out, decode(loadFirst(length - 64 * steps, in)));
     return decoded;
 }
 
