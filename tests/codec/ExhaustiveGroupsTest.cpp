@@ -67,7 +67,6 @@ namespace {
 
 constexpr size_t kValues = size_t{1} << 24;
 constexpr size_t kPage = 4096;
-constexpr size_t kLine = 64;  // a cache line
 
 // f, and its inverse modulo 2^24 (Newton's step doubles the bits that are right, from the 3
 // that an odd number's own square gets right).
