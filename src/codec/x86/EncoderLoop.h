@@ -57,7 +57,11 @@ struct Encoder {
           fieldsBD(Vector::words(kFieldsBD)),
           multiplyBD(Vector::words(kMultiplyBD)),
           rangeBase(Vector::bytes(kRangeBase)),
-          lastCapital(Vector::bytes(kLastCapital)) {}
+          lastCapital(Vector::bytes(kLastCapital)) {
+        // Kept for clang, which turns a multiply by these powers of two into two shifts and a
+        // blend, three operations for one: an empty asm hides their values from it.
+        __asm__("" : "+x"(multiplyBD));
+    }
 
     // Groups, one in each 32-bit slot as bytes 1, 0, 2, 1, into their characters.
     QUORVEL_X86_TARGET V charsOfGroups(V groups) const {
