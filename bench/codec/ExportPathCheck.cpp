@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr size_t kBytes = 64 * 1024;
+constexpr size_t kBytes = size_t{64} * 1024;
 constexpr int kRounds = 40, kCalls = 10;
 constexpr double kLeast = 1.5;
 

@@ -181,12 +181,14 @@ QUORVEL_ALWAYS_INLINE void decodeRest(const unsigned char* in, size_t groups, si
 }
 
 // The scalar kernel's whole buffer, as Kernel.h defines the kernels' calls.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
 QUORVEL_ALWAYS_INLINE size_t encode(const unsigned char* in, char* out, size_t length,
                                     size_t textLength) {
     encodeRest(in, in + length, out);
     return textLength;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
 QUORVEL_ALWAYS_INLINE size_t decode(const char* in, unsigned char* out, size_t length,
                                     size_t decoded) {
     decodeRest(reinterpret_cast<const unsigned char*>(in), length / 4, 0, decoded, out);

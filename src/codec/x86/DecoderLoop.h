@@ -91,6 +91,7 @@ QUORVEL_X86_TARGET size_t decodeGroups(const char* in, size_t groups, unsigned c
 
 // The whole text: every group but the last in steps, then the rest on the scalar loops.
 template <typename Vector>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
 QUORVEL_X86_TARGET void decode(const char* in, unsigned char* out, size_t length, size_t decoded) {
     const size_t groups = length / 4;
     const size_t done = decodeGroups<Vector>(in, groups - 1, out);

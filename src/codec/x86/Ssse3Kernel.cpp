@@ -68,16 +68,18 @@ struct Ssse3 {
     }
 };
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
-__attribute__((target("ssse3"))) size_t encodeSsse3(const unsigned char* in, char* out,
-                                                    size_t length, size_t textLength) {
+__attribute__((target("ssse3"))) size_t
+encodeSsse3(const unsigned char* in, char* out,
+            // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+            size_t length, size_t textLength) {
     x86::encode<Ssse3>(in, out, length);
     return textLength;
 }
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
-__attribute__((target("ssse3"))) size_t decodeSsse3(const char* in, unsigned char* out,
-                                                    size_t length, size_t decoded) {
+__attribute__((target("ssse3"))) size_t
+decodeSsse3(const char* in, unsigned char* out,
+            // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+            size_t length, size_t decoded) {
     x86::decode<Ssse3>(in, out, length, decoded);
     return decoded;
 }
