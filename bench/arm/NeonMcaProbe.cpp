@@ -71,11 +71,11 @@ int main(int argc, char** argv) {
     }
 
     if (strcmp(argv[1], "encode") == 0) {
-        return android::base64::encodeWith(*kernel, bytes, text, sizeof(bytes)) == sizeof(text) ? 0
+        return android::base64::encodeWith(bytes, text, sizeof(bytes), *kernel) == sizeof(text) ? 0
                                                                                                 : 1;
     }
     // The text is made by the scalar kernel, outside the traced call.
     android::base64::encodeScalar(bytes, text, sizeof(bytes));
-    const size_t length = android::base64::decodeWith(*kernel, text, decoded, sizeof(text));
+    const size_t length = android::base64::decodeWith(text, decoded, sizeof(text), *kernel);
     return length == sizeof(bytes) && memcmp(decoded, bytes, sizeof(bytes)) == 0 ? 0 : 1;
 }

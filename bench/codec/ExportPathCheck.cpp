@@ -4,7 +4,8 @@
 // kLeast times as fast as the scalar loops, which every vector kernel beats there by far
 // more. The export is called first, so that a path that reaches the kernel only on its first
 // call fails too. Each round times both in turn, and each keeps its best round, so that a
-// busy machine slows both alike. Prints what it measured; exits 1 where an export is too slow.
+// busy machine slows both alike. Prints what it measured; exits 1 where an export is too slow,
+// and 77, ctest's skip, where the CPU runs only the scalar kernel.
 //
 // usage: codec_export_path_check
 
@@ -68,8 +69,8 @@ int main() {
     const android::base64::Kernel& chosen = android::base64::chosenKernel();
     printf("the dispatch's kernel: %s\n", chosen.name);
     if (&chosen == &android::base64::kScalarKernel) {
-        printf("nothing to compare: this CPU runs only the scalar kernel\n");
-        return 0;
+        printf("skipped: this CPU runs only the scalar kernel, so no path is faster\n");
+        return 77;
     }
     const bool encodes = check("encode", encodeExports, encodeScalar);
     const bool decodes = check("decode", decodeExports, decodeScalar);

@@ -25,15 +25,15 @@ quorvel::Size Base64_OutputSize(bool encode, quorvel::Size length) {
 }
 
 // The smallest calls go to the scalar loops without an indirect call, every other call to
-// the chosen kernel.
+// the dispatch's kernel (Dispatch.h): both are jumps, so neither saves registers.
 quorvel::Size Base64_Encode(const unsigned char* in, char* out, quorvel::Size length) {
     if (length < base64::kScalarBelow) return base64::encodeScalar(in, out, length);
-    return base64::encodeWith(base64::chosenKernel(), in, out, length);
+    return base64::encodeWith(in, out, length, base64::kernelForCall());
 }
 
 quorvel::Size Base64_Decode(const char* in, unsigned char* out, quorvel::Size length) {
     if (length < base64::kScalarBelow) return base64::decodeScalar(in, out, length);
-    return base64::decodeWith(base64::chosenKernel(), in, out, length);
+    return base64::decodeWith(in, out, length, base64::kernelForCall());
 }
 
 char* build_decoding_table() {

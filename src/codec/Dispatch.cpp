@@ -10,7 +10,24 @@ namespace android {
 namespace base64 {
 namespace dispatch {
 
-std::atomic<const Kernel*> chosen{nullptr};
+namespace {
+
+// The chooser's calls: the choice, then the same call on the chosen kernel.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+size_t encodeFirst(const unsigned char* in, char* out, size_t length, size_t textLength) {
+    return choose().encode(in, out, length, textLength);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+size_t decodeFirst(const char* in, unsigned char* out, size_t length, size_t decoded) {
+    return choose().decode(in, out, length, decoded);
+}
+
+}  // namespace
+
+constexpr Kernel kChooser = {"chooser", everyCpu, encodeFirst, decodeFirst, 1, 1};
+
+std::atomic<const Kernel*> chosen{&kChooser};
 
 // It allocates nothing, so that the first call of an export cannot fail on memory.
 const Kernel& choose() {

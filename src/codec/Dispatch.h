@@ -23,22 +23,31 @@ inline constexpr size_t kScalarBelow = 48;
 #endif
 
 namespace dispatch {
-// The choice once made, or null before the first call that needs it. Constant-initialised,
-// so nothing runs at load time; hidden in its declaration too, which -fvisibility=hidden does
-// not reach, so that the exports read it where it lies, not through the table of global
-// offsets.
+// The kernel that the exports call before the choice: its calls make the choice, then pass
+// themselves on to the chosen kernel. It is no row of the table.
+extern const Kernel kChooser __attribute__((visibility("hidden")));
+
+// The kernel that the exports call: the chooser until the first call made the choice, then
+// the chosen kernel. Constant-initialised, so nothing runs at load time; hidden in its
+// declaration too, which -fvisibility=hidden does not reach, so that the exports read it
+// where it lies, not through the table of global offsets.
 extern std::atomic<const Kernel*> chosen __attribute__((visibility("hidden")));
 
 // Takes the first supported kernel of the table (KernelTable.h) and publishes it.
 const Kernel& choose();
 }  // namespace dispatch
 
-// The first supported kernel of the table, chosen at the first call that needs it: the CPU's
+// The kernel for the exports' next call, without a test or a call of its own: the CPU's
 // features do not change while the process runs. No lock: first calls that race each choose
 // the same kernel and store the same pointer.
+inline const Kernel& kernelForCall() {
+    return *dispatch::chosen.load(std::memory_order_acquire);
+}
+
+// The first supported kernel of the table, chosen here if no call has chosen it yet.
 inline const Kernel& chosenKernel() {
-    const Kernel* kernel = dispatch::chosen.load(std::memory_order_acquire);
-    return kernel != nullptr ? *kernel : dispatch::choose();
+    const Kernel& kernel = kernelForCall();
+    return &kernel != &dispatch::kChooser ? kernel : dispatch::choose();
 }
 
 }  // namespace base64

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(OneByteShort, Aarch64NeonAsan,
 TEST_P(Aarch64NeonAsan, ReportsTheIterationsAccessPastTheBuffer) {
     const std::unique_ptr<unsigned char[]> in(new unsigned char[GetParam().inputBytes]());
     const std::unique_ptr<char[]> out(new char[GetParam().outputBytes]);
-    EXPECT_DEATH(encodeWith(kNeon64Kernel, in.get(), out.get(), kBytes),
+    EXPECT_DEATH(encodeWith(in.get(), out.get(), kBytes, kNeon64Kernel),
                  "AddressSanitizer: .*(heap-buffer-overflow|unknown-crash)");
 }
 

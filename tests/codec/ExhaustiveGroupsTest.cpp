@@ -249,7 +249,7 @@ struct Encoding {
     static unsigned lastGroupBits(size_t pads) { return 24 - 8 * static_cast<unsigned>(pads); }
     static void padIn(In* /*in*/, size_t /*length*/, size_t /*pads*/) {}
     static void run(const Kernel& kernel, const In* in, Out* out, size_t length) {
-        encodeWith(kernel, in, out, length);
+        encodeWith(in, out, length, kernel);
     }
     static void scalar(const In* in, Out* out, size_t length) { encodeScalar(in, out, length); }
 };
@@ -268,7 +268,7 @@ struct Decoding {
         memset(in + length - pads, kPad, pads);
     }
     static void run(const Kernel& kernel, const In* in, Out* out, size_t length) {
-        decodeWith(kernel, in, out, length);
+        decodeWith(in, out, length, kernel);
     }
     static void scalar(const In* in, Out* out, size_t length) { decodeScalar(in, out, length); }
 };

@@ -4,11 +4,11 @@
 // attribute, so the library still loads on any x86-64 CPU; the dispatch picks it only where
 // the CPU has AVX-512 F, BW, VL and VBMI and the operating system saves the registers.
 //
-// Both directions go a step at a time while more than a step is left, then finish with one
-// masked step of the rest, the last group and its pads included: masked-off bytes are
-// neither read nor written and cannot fault. The bytes missing from the last group are
-// masked off its load, so they count as zero, and the pads are put into its characters under
-// a mask.
+// Both directions go a step at a time up to their last step, then finish with that step, the
+// last group and its pads included, which ends where the buffers end and is masked where it
+// holds less than a step: masked-off bytes are neither read nor written and cannot fault. The bytes
+// missing from the last group are masked off its load, so they count as zero, and the pads are put
+// into its characters under a mask.
 
 #include "codec/x86/Avx512VbmiKernel.h"
 
@@ -149,44 +149,64 @@ struct Decoder {
     }
 };
 
-// The whole buffer: whole steps from masked loads, which read nothing past their 48 bytes,
-// while more than a step's characters are left; then the rest, 1 to 16 groups, the short one
-// among them, in one masked step whose last characters are the pads.
+// A step of |bytes| bytes at most, from a masked load of them into a masked store of their
+// |chars| characters, the last |pads| of them the pad.
+QUORVEL_AVX512_INLINE void encodeLast(const Encoder& encode, const unsigned char* in, char* out,
+                                      size_t bytes, size_t chars, size_t pads) {
+    const __mmask64 stored = firstBytes(chars);
+    _mm512_mask_storeu_epi8(out, stored, encode(loadFirst(bytes, in), stored >> pads));
+}
+
+// The whole buffer. A step or less: one masked step. More: whole steps from masked loads,
+// which read nothing past their 48 bytes, up to the last step, the last of them perhaps
+// overlapping it with the same characters; then the last step, which ends where the input
+// and the text end, the pads in its last characters.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
 QUORVEL_AVX512_TARGET size_t encodeAvx512Vbmi(const unsigned char* in, char* out, size_t length,
                                               size_t textLength) {
     const Encoder encode;
-    const size_t steps = (textLength - 1) / 64, pads = textLength / 4 * 3 - length;
+    const size_t groups = textLength / 4, pads = 3 * groups - length;
+    if (groups <= kGroups) {
+        encodeLast(encode, in, out, length, textLength, pads);
+        return textLength;
+    }
+    const unsigned char* const lastIn = in + 3 * (groups - kGroups);
+    char* const lastOut = out + 4 * (groups - kGroups);
     const __mmask64 step = firstBytes(48), all = ~__mmask64{0};
-    for (size_t i = 0; i < steps; ++i, in += 48, out += 64) {
+    for (; out < lastOut; in += 48, out += 64) {
         _mm512_storeu_si512(out, encode(_mm512_maskz_loadu_epi8(step, in), all));
     }
-    const __mmask64 last = firstBytes(textLength - 64 * steps);
-    storeFirst(textLength - 64 * steps, out,
-               encode(loadFirst(length - 48 * steps, in), last >> pads));
+    encodeLast(encode, lastIn, lastOut, 48 - pads, 64, pads);
     return textLength;
 }
 
-// The whole text: whole steps while more than a step's characters are left, each storing its
-// 48 bytes with the 16 after them, which the next step's bytes cover, or, for the step before
-// the last, as a 32-byte and a 16-byte store; then the rest, 1 to 16 groups, in one masked
-// step that stores only the bytes before the pads.
+// A step of |chars| characters at most, from a masked load of them into a masked store of the
+// first |bytes| of their bytes.
+QUORVEL_AVX512_INLINE void decodeLast(const Decoder& decode, const char* in, unsigned char* out,
+                                      size_t chars, size_t bytes) {
+    storeFirst(bytes, out, decode(loadFirst(chars, in)));
+}
+
+// The whole text. A step or less: one masked step. More: whole steps, each storing its 48
+// bytes under a mask, up to the last step, the last of them perhaps overlapping it with the
+// same bytes; then the last step, which ends where the text ends, storing only the bytes
+// before the pads.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
 QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, unsigned char* out, size_t length,
                                               size_t decoded) {
     const Decoder decode;
-    const size_t steps = (length - 1) / 64;
-    for (size_t i = 1; i < steps; ++i, in += 64, out += 48) {
-        _mm512_storeu_si512(out, decode(_mm512_loadu_si512(in)));
+    const size_t groups = length / 4;
+    if (groups <= kGroups) {
+        decodeLast(decode, in, out, length, decoded);
+        return decoded;
     }
-    if (steps > 0) {
-        const __m512i bytes = decode(_mm512_loadu_si512(in));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_castsi512_si256(bytes));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm512_extracti32x4_epi32(bytes, 2));
-        in += 64;
-        out += 48;
+    const char* const lastIn = in + 4 * (groups - kGroups);
+    unsigned char* const lastOut = out + 3 * (groups - kGroups);
+    const __mmask64 step = firstBytes(48);
+    for (; out < lastOut; in += 64, out += 48) {
+        _mm512_mask_storeu_epi8(out, step, decode(_mm512_loadu_si512(in)));
     }
-    storeFirst(decoded - 48 * steps, out, decode(loadFirst(length - 64 * steps, in)));
+    decodeLast(decode, lastIn, lastOut, 64, decoded - 3 * (groups - kGroups));
     return decoded;
 }
 
