@@ -71,6 +71,8 @@ struct DecodeHalves {
     ByteTable below64, from64;
 };
 
+static_assert(kDecodeTable[0] == 0, "code 0 stands in for every code from 128 up");
+
 constexpr DecodeHalves kValues = [] {
     DecodeHalves halves{};
     for (unsigned code = 0; code < 64; ++code) {
@@ -90,6 +92,24 @@ constexpr ByteTable kPackGroups = [] {
         }
     }
     return table;
+}();
+
+// Decoding: four steps' 192 bytes as three whole 64-byte stores, each from two steps' slots
+// (an index from 64 up picks from the second).
+struct JoinTables {
+    ByteTable store[3];
+};
+
+constexpr JoinTables kJoinSteps = [] {
+    JoinTables tables{};
+    for (unsigned store = 0; store < 3; ++store) {
+        for (unsigned i = 0; i < 64; ++i) {
+            const unsigned at = 64 * store + i, group = at / 3, byte = at % 3;
+            tables.store[store].bytes[i] =
+                    static_cast<unsigned char>(4 * (group - kGroups * store) + 2 - byte);
+        }
+    }
+    return tables;
 }();
 
 QUORVEL_AVX512_INLINE __m512i loadTable(const ByteTable& table) {
@@ -127,7 +147,7 @@ struct Encoder {
 };
 
 struct Decoder {
-    __m512i below64, from64, highBit, mergePairs, mergeQuads, pack;
+    __m512i below64, from64, highBit, mergePairs, mergeQuads, pack, joins[3];
 
     QUORVEL_AVX512_INLINE Decoder()
         : below64(loadTable(kValues.below64)),
@@ -135,17 +155,34 @@ struct Decoder {
           highBit(_mm512_set1_epi8(static_cast<char>(0x80))),
           mergePairs(_mm512_set1_epi32(static_cast<int>(x86::kMergePairs))),
           mergeQuads(_mm512_set1_epi32(static_cast<int>(x86::kMergeQuads))),
-          pack(loadTable(kPackGroups)) {}
+          pack(loadTable(kPackGroups)),
+          joins{loadTable(kJoinSteps.store[0]), loadTable(kJoinSteps.store[1]),
+                loadTable(kJoinSteps.store[2])} {}
+
+    // 64 characters into their 16 groups, each in the low 24 bits of a 32-bit slot.
+    QUORVEL_AVX512_INLINE __m512i groups(__m512i chars) const {
+        // The lookup takes the low 7 bits of each code: a code from 128 up is first brought
+        // down to 128, which looks up code 0, worth 0 as every code from 128 up is.
+        const __m512i codes = _mm512_min_epu8(chars, highBit);
+        const __m512i values = _mm512_permutex2var_epi8(below64, codes, from64);
+        // Four 6-bit values into two 12-bit pairs, then into one 24-bit group per slot.
+        return _mm512_madd_epi16(_mm512_maddubs_epi16(values, mergePairs), mergeQuads);
+    }
 
     // 64 characters into their 48 bytes, at the bottom of the vector.
     QUORVEL_AVX512_INLINE __m512i operator()(__m512i chars) const {
-        // The lookup takes the low 7 bits of each code; a code from 128 up is worth 0.
-        const __mmask64 ascii = _mm512_testn_epi8_mask(chars, highBit);
-        const __m512i values = _mm512_maskz_permutex2var_epi8(ascii, below64, chars, from64);
-        // Four 6-bit values into two 12-bit pairs, then into one 24-bit group per slot.
-        const __m512i groups =
-                _mm512_madd_epi16(_mm512_maddubs_epi16(values, mergePairs), mergeQuads);
-        return _mm512_permutexvar_epi8(pack, groups);
+        return _mm512_permutexvar_epi8(pack, groups(chars));
+    }
+
+    // Four steps' 256 characters into their 192 bytes, as three whole stores, each of them
+    // joined from two steps' groups.
+    QUORVEL_AVX512_INLINE void fourSteps(const char* in, unsigned char* out) const {
+        const __m512i g0 = groups(_mm512_loadu_si512(in)), g1 = groups(_mm512_loadu_si512(in + 64));
+        const __m512i g2 = groups(_mm512_loadu_si512(in + 128));
+        const __m512i g3 = groups(_mm512_loadu_si512(in + 192));
+        _mm512_storeu_si512(out, _mm512_permutex2var_epi8(g0, joins[0], g1));
+        _mm512_storeu_si512(out + 64, _mm512_permutex2var_epi8(g1, joins[1], g2));
+        _mm512_storeu_si512(out + 128, _mm512_permutex2var_epi8(g2, joins[2], g3));
     }
 };
 
@@ -187,10 +224,12 @@ QUORVEL_AVX512_INLINE void decodeLast(const Decoder& decode, const char* in, uns
     storeFirst(bytes, out, decode(loadFirst(chars, in)));
 }
 
-// The whole text. A step or less: one masked step. More: whole steps, each storing its 48
-// bytes under a mask, up to the last step, the last of them perhaps overlapping it with the
-// same bytes; then the last step, which ends where the text ends, storing only the bytes
-// before the pads.
+// The whole text. A step or less: one masked step. More: four steps at a time while four lie
+// before the last step, their 192 bytes in three whole stores, which write a line's worth
+// each where single steps' stores of 48 bytes would write 4 of them; then single steps, each
+// storing its 48 bytes under a mask, up to the last step, the last of them perhaps
+// overlapping it with the same bytes; then the last step, which ends where the text ends,
+// storing only the bytes before the pads.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
 QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, unsigned char* out, size_t length,
                                               size_t decoded) {
@@ -202,6 +241,7 @@ QUORVEL_AVX512_TARGET size_t decodeAvx512Vbmi(const char* in, unsigned char* out
     }
     const char* const lastIn = in + 4 * (groups - kGroups);
     unsigned char* const lastOut = out + 3 * (groups - kGroups);
+    for (; lastOut - out >= 192; in += 256, out += 192) decode.fourSteps(in, out);
     const __mmask64 step = firstBytes(48);
     for (; out < lastOut; in += 64, out += 48) {
         _mm512_mask_storeu_epi8(out, step, decode(_mm512_loadu_si512(in)));
