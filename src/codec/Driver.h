@@ -14,19 +14,23 @@
 namespace android {
 namespace base64 {
 
-// The text's length for |length| bytes, or 0 where the call does nothing: a null output, no
-// bytes, or a text too long to count.
-inline size_t textLengthOf(const char* out, size_t length) {
-    return out == nullptr ? 0 : encodedLength(length);
+// Whether encoding into |out| does nothing: a null output, or a |textLength| of 0, which
+// encodedLength() gives for no bytes and for a text too long to count.
+inline bool encodesNothing(const char* out, size_t textLength) {
+    return out == nullptr || textLength == 0;
 }
 
-// The decoded length of the |length| characters at |in|, or 0 where the call does nothing: a
-// null output, or a length that is 0 or no multiple of 4. Only the last two characters
-// shorten the result, each on its own; a pad anywhere else decodes as six zero bits like any
-// character outside the alphabet.
-inline size_t decodedLengthOf(const char* in, const unsigned char* out, size_t length) {
-    if (out == nullptr || length == 0 || length % 4 != 0) return 0;
-    return decodedCapacity(length) - (in[length - 1] == kPad) - (in[length - 2] == kPad);
+// Whether decoding |length| characters into |out| does nothing: a null output, or a length
+// that is 0 or no multiple of 4.
+inline bool decodesNothing(const unsigned char* out, size_t length) {
+    return out == nullptr || length == 0 || length % 4 != 0;
+}
+
+// The pads that shorten the result of a text of |length| characters, a multiple of 4 and at
+// least 4: only the last two characters, each on its own; a pad anywhere else decodes as six
+// zero bits like any character outside the alphabet.
+inline size_t padsAtEnd(const char* in, size_t length) {
+    return size_t{in[length - 1] == kPad} + size_t{in[length - 2] == kPad};
 }
 
 // The whole buffer on the scalar loops alone, without an indirect call: the exports' path for
@@ -38,13 +42,14 @@ size_t decodeScalar(const char* in, unsigned char* out, size_t length);
 // each kernel in turn. Inline, so that an export's call reaches the kernel in one jump; the
 // kernel comes after the exports' own arguments, which then stay in their registers.
 inline size_t encodeWith(const unsigned char* in, char* out, size_t length, const Kernel& kernel) {
-    const size_t textLength = textLengthOf(out, length);
-    return textLength == 0 ? 0 : kernel.encode(in, out, length, textLength);
+    const size_t textLength = encodedLength(length);
+    if (encodesNothing(out, textLength)) return 0;
+    return kernel.encode(in, out, length, textLength);
 }
 
 inline size_t decodeWith(const char* in, unsigned char* out, size_t length, const Kernel& kernel) {
-    const size_t decoded = decodedLengthOf(in, out, length);
-    return decoded == 0 ? 0 : kernel.decode(in, out, length, decoded);
+    if (decodesNothing(out, length)) return 0;
+    return kernel.decode(in, out, length, decodedCapacity(length) - padsAtEnd(in, length));
 }
 
 }  // namespace base64

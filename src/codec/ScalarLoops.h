@@ -164,20 +164,24 @@ QUORVEL_ALWAYS_INLINE void encodeRest(const unsigned char* in, const unsigned ch
     }
 }
 
-// The rest of the |decoded| bytes of a text of |groups| groups from group |done| on: the
-// whole groups before the last, then the last, which yields one byte less for each pad that
-// shortens the result. The last group always writes its first byte: the spare byte that the
-// loops before it may use.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): two counts of groups and one of bytes.
+// The rest of a text of |groups| groups from group |done| on: the whole groups before the
+// last, then the last, which yields one byte less for each of the |pads| that shorten the
+// result. The last group always writes its first byte: the spare byte that the loops before
+// it may use.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): two counts of groups and one of pads.
 QUORVEL_ALWAYS_INLINE void decodeRest(const unsigned char* in, size_t groups, size_t done,
-                                      size_t decoded, unsigned char* out) {
+                                      size_t pads, unsigned char* out) {
     decodeWholeGroups(in + done * 4, groups - 1 - done, out + done * 3);
     const uint32_t last = bytesOfGroupAt(in + (groups - 1) * 4);
-    const size_t pads = 3 * groups - decoded;
     out += (groups - 1) * 3;
     out[0] = static_cast<unsigned char>(last);
     if (pads < 2) out[1] = static_cast<unsigned char>(last >> 8);
     if (pads < 1) out[2] = static_cast<unsigned char>(last >> 16);
+}
+
+// The pads of a text of |groups| groups that decodes into |decoded| bytes.
+QUORVEL_ALWAYS_INLINE size_t padsOf(size_t groups, size_t decoded) {
+    return 3 * groups - decoded;
 }
 
 // The scalar kernel's whole buffer, as Kernel.h defines the kernels' calls.
@@ -191,7 +195,8 @@ QUORVEL_ALWAYS_INLINE size_t encode(const unsigned char* in, char* out, size_t l
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
 QUORVEL_ALWAYS_INLINE size_t decode(const char* in, unsigned char* out, size_t length,
                                     size_t decoded) {
-    decodeRest(reinterpret_cast<const unsigned char*>(in), length / 4, 0, decoded, out);
+    decodeRest(reinterpret_cast<const unsigned char*>(in), length / 4, 0,
+               padsOf(length / 4, decoded), out);
     return decoded;
 }
 

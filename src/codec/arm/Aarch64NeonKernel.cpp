@@ -117,7 +117,8 @@ size_t encodeNeon(const unsigned char* in, char* out, size_t length, size_t text
 size_t decodeNeon(const char* in, unsigned char* out, size_t length, size_t decoded) {
     const size_t groups = length / 4;
     const size_t done = decodeBulk(in, groups - 1, out);
-    scalar::decodeRest(reinterpret_cast<const unsigned char*>(in), groups, done, decoded, out);
+    scalar::decodeRest(reinterpret_cast<const unsigned char*>(in), groups, done,
+                       scalar::padsOf(groups, decoded), out);
     return decoded;
 }
 

@@ -95,7 +95,8 @@ template <typename Vector>
 QUORVEL_X86_TARGET void decode(const char* in, unsigned char* out, size_t length, size_t decoded) {
     const size_t groups = length / 4;
     const size_t done = decodeGroups<Vector>(in, groups - 1, out);
-    scalar::decodeRest(reinterpret_cast<const unsigned char*>(in), groups, done, decoded, out);
+    scalar::decodeRest(reinterpret_cast<const unsigned char*>(in), groups, done,
+                       scalar::padsOf(groups, decoded), out);
 }
 
 }  // namespace x86
