@@ -178,10 +178,10 @@ struct Decoder {
     // joined from two steps' groups.
     QUORVEL_AVX512_INLINE void fourSteps(const char* in, unsigned char* out) const {
         const __m512i g0 = groups(_mm512_loadu_si512(in)), g1 = groups(_mm512_loadu_si512(in + 64));
-        const __m512i g2 = groups(_mm512_loadu_si512(in + 128));
-        const __m512i g3 = groups(_mm512_loadu_si512(in + 192));
         _mm512_storeu_si512(out, _mm512_permutex2var_epi8(g0, joins[0], g1));
+        const __m512i g2 = groups(_mm512_loadu_si512(in + 128));
         _mm512_storeu_si512(out + 64, _mm512_permutex2var_epi8(g1, joins[1], g2));
+        const __m512i g3 = groups(_mm512_loadu_si512(in + 192));
         _mm512_storeu_si512(out + 128, _mm512_permutex2var_epi8(g2, joins[2], g3));
     }
 };
