@@ -118,21 +118,29 @@ struct KernelPlaces {
 // goes to the most groups, and one value in kFewerLanes to each count below.
 constexpr size_t kFewerLanes = 16;
 
-// The AVX-512 VBMI kernel's, both ways: whole steps from plain or masked loads while more than
-// a step is left, then a masked last step of 1 to 16 groups with its pads. Its stores are not
-// aligned, so the output is anywhere (here 1 byte past a page).
+// The AVX-512 VBMI kernel's. Past a step, encoding goes a step at a time, decoding four steps
+// at a time, then a step at a time, up to the last step, which ends where the buffers end and
+// may overlap the step before it; a step or less is one masked step of 1 to 16 groups with
+// its pads. Its stores are not aligned, so the output is anywhere (here 1 byte past a page).
 void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
     constexpr size_t kUnaligned = 1;
+    places.encode.push_back(loopSweep("the loop of steps", kLoopCall, step, step, kUnaligned));
+    places.decode.push_back(
+            loopSweep("the loop of four steps", kLoopCall, 4 * step, 5 * step, kUnaligned));
+    places.decode.push_back(loopSweep("the single steps", 4 * step, step, step, kUnaligned));
     for (std::vector<Sweep>* sweeps : {&places.encode, &places.decode}) {
-        sweeps->push_back(loopSweep("the loop of steps", kLoopCall, step, step, kUnaligned));
-        sweeps->push_back(onceSweep("the step before the last, the masked last step", step + 1,
+        sweeps->push_back(onceSweep("a step, then the last step overlapping it", step + 1,
                                     kUnaligned, kFewerLanes));
+        for (size_t pads = 1; pads <= 2; ++pads) {
+            sweeps->push_back(lastGroupSweep("the last step after a step, its last group", step + 1,
+                                             pads, kUnaligned));
+        }
         for (size_t groups = 1; groups <= step; ++groups) {
-            sweeps->push_back(onceSweep("the masked last step", groups, kUnaligned,
+            sweeps->push_back(onceSweep("the masked step", groups, kUnaligned,
                                         groups < step ? kFewerLanes : 1));
             for (size_t pads = 1; pads <= 2; ++pads) {
-                sweeps->push_back(lastGroupSweep("the masked last step, its last group", groups,
-                                                 pads, kUnaligned));
+                sweeps->push_back(lastGroupSweep("the masked step, its last group", groups, pads,
+                                                 kUnaligned));
             }
         }
     }
