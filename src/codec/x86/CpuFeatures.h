@@ -27,13 +27,13 @@ inline bool hasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
-// AVX-512 F, BW, VL and VBMI, and BMI2 and PREFETCHW, which every CPU with those has: the
-// kernel's masks take BMI2's BZHI, its prefetches for writing PREFETCHW.
+// AVX-512 F, BW, VL and VBMI, and BMI2, which every CPU with those has: the kernel's masks
+// take BMI2's BZHI.
 inline bool hasAvx512Vbmi() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("prfchw");
+           __builtin_cpu_supports("bmi2");
 }
 
 }  // namespace x86
