@@ -188,8 +188,10 @@ struct Decoder {
 
 // A step of |bytes| bytes at most, from a masked load of them into a masked store of their
 // |chars| characters, the last |pads| of them the pad.
-QUORVEL_AVX512_INLINE void encodeLast(const Encoder& encode, const unsigned char* in, char* out,
-                                      size_t bytes, size_t chars, size_t pads) {
+QUORVEL_AVX512_INLINE void encodeLast(
+        const Encoder& encode, const unsigned char* in, char* out,
+        // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): its counts.
+        size_t bytes, size_t chars, size_t pads) {
     const __mmask64 stored = firstBytes(chars);
     _mm512_mask_storeu_epi8(out, stored, encode(loadFirst(bytes, in), stored >> pads));
 }
