@@ -71,7 +71,14 @@ struct DecodeHalves {
     ByteTable below64, from64;
 };
 
-static_assert(kDecodeTable[0] == 0, "code 0 stands in for every code from 128 up");
+// Decoding: the alphabet's last code; every code past it is worth 0.
+constexpr char kLastCode = 'z';
+static_assert([] {
+    for (unsigned code = kLastCode + 1; code < 256; ++code) {
+        if (kDecodeTable[code] != 0) return false;
+    }
+    return true;
+}());
 
 constexpr DecodeHalves kValues = [] {
     DecodeHalves halves{};
@@ -147,12 +154,12 @@ struct Encoder {
 };
 
 struct Decoder {
-    __m512i below64, from64, highBit, mergePairs, mergeQuads, pack, joins[3];
+    __m512i below64, from64, lastCode, mergePairs, mergeQuads, pack, joins[3];
 
     QUORVEL_AVX512_INLINE Decoder()
         : below64(loadTable(kValues.below64)),
           from64(loadTable(kValues.from64)),
-          highBit(_mm512_set1_epi8(static_cast<char>(0x80))),
+          lastCode(_mm512_set1_epi8(kLastCode)),
           mergePairs(_mm512_set1_epi32(static_cast<int>(x86::kMergePairs))),
           mergeQuads(_mm512_set1_epi32(static_cast<int>(x86::kMergeQuads))),
           pack(loadTable(kPackGroups)),
@@ -161,10 +168,10 @@ struct Decoder {
 
     // 64 characters into their 16 groups, each in the low 24 bits of a 32-bit slot.
     QUORVEL_AVX512_INLINE __m512i groups(__m512i chars) const {
-        // The lookup takes the low 7 bits of each code: a code from 128 up is first brought
-        // down to 128, which looks up code 0, worth 0 as every code from 128 up is.
-        const __m512i codes = _mm512_min_epu8(chars, highBit);
-        const __m512i values = _mm512_permutex2var_epi8(below64, codes, from64);
+        // The lookup takes the low 7 bits of each code; a code past the alphabet's last is
+        // worth 0, those from 128 up among them.
+        const __mmask64 inTable = _mm512_cmple_epu8_mask(chars, lastCode);
+        const __m512i values = _mm512_maskz_permutex2var_epi8(inTable, below64, chars, from64);
         // Four 6-bit values into two 12-bit pairs, then into one 24-bit group per slot.
         return _mm512_madd_epi16(_mm512_maddubs_epi16(values, mergePairs), mergeQuads);
     }
