@@ -62,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kernel == &kScalarKernel || !kernel->supported()) continue;  // the reference
         // The sentinels around each output show a write past either end.
         std::vector<char> chars(outOffset + textLength + 1, static_cast<char>(kSentinel));
-        check(encodeWith(*kernel, in, chars.data() + outOffset, length) == encoded);
+        check(encodeWith(in, chars.data() + outOffset, length, *kernel) == encoded);
         check(std::equal(expectedText.begin(), expectedText.end(), chars.begin() + outOffset));
         check(untouched(chars.data(), outOffset));
         std::vector<unsigned char> bytes(outOffset + expectedBytes.size(), kSentinel);
-        check(decodeWith(*kernel, text, bytes.data() + outOffset, textIn) == decoded);
+        check(decodeWith(text, bytes.data() + outOffset, textIn, *kernel) == decoded);
         check(std::equal(expectedBytes.begin(), expectedBytes.end(), bytes.begin() + outOffset));
         check(untouched(bytes.data(), outOffset));
     }

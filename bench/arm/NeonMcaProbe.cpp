@@ -2,7 +2,7 @@
 // The programs that bench/arm/neon-mca.py runs under qemu:
 // - one whole-buffer call for it to trace: encoding 64 KiB, or decoding their text, on the
 //   kernel named by the second argument. The script keeps the instructions executed from
-//   the driver's entry until it returns here.
+//   the entry of probe::encodeCall() or decodeCall() until it returns here.
 // - "check-loops": every encoding loop of NeonEncodeLoops.cpp against the scalar kernel, at
 //   every length up to a few of their iterations, so that no loop is costed that encodes
 //   anything else.
@@ -37,7 +37,7 @@ bool checkLoops() {
         for (size_t groups = 0; groups <= 1024; ++groups) {
             const std::vector<unsigned char> in(bytes, bytes + 3 * groups);
             std::vector<char> expected(4 * groups), out(4 * groups);
-            android::base64::kScalarKernel.encode(in.data(), groups, expected.data());
+            android::base64::encodeScalar(in.data(), expected.data(), 3 * groups);
             const size_t done = loop.encode(in.data(), groups, out.data());
             if (done > groups || groups - done > 256 ||
                 memcmp(out.data(), expected.data(), 4 * done) != 0) {
@@ -51,6 +51,20 @@ bool checkLoops() {
 }
 
 }  // namespace
+
+// The traced calls: the driver's whole call on |kernel|, each in a function of its own, as the
+// driver's entries are inline.
+namespace probe {
+
+__attribute__((noinline)) size_t encodeCall(const Kernel& kernel) {
+    return android::base64::encodeWith(bytes, text, sizeof(bytes), kernel);
+}
+
+__attribute__((noinline)) size_t decodeCall(const Kernel& kernel) {
+    return android::base64::decodeWith(text, decoded, sizeof(text), kernel);
+}
+
+}  // namespace probe
 
 int main(int argc, char** argv) {
     for (size_t i = 0; i < sizeof(bytes); ++i) bytes[i] = static_cast<unsigned char>(i * 167 + 13);
@@ -71,11 +85,10 @@ int main(int argc, char** argv) {
     }
 
     if (strcmp(argv[1], "encode") == 0) {
-        return android::base64::encodeWith(*kernel, bytes, text, sizeof(bytes)) == sizeof(text) ? 0
-                                                                                                : 1;
+        return probe::encodeCall(*kernel) == sizeof(text) ? 0 : 1;
     }
     // The text is made by the scalar kernel, outside the traced call.
     android::base64::encodeScalar(bytes, text, sizeof(bytes));
-    const size_t length = android::base64::decodeWith(*kernel, text, decoded, sizeof(text));
+    const size_t length = probe::decodeCall(*kernel);
     return length == sizeof(bytes) && memcmp(decoded, bytes, sizeof(bytes)) == 0 ? 0 : 1;
 }

@@ -233,11 +233,10 @@ def whole_call_figures(binary, kernel, cpus, work, target):
     for direction in ("encode", "decode"):
         for probe_kernel, label in (("neon", kernel), ("scalar", "scalar")):
             progress(f"{target.name}: tracing and costing a 64 KiB {direction} call, {label}")
-            # The driver's call on a given kernel: android::base64::encodeWith(Kernel const&,
-            # ...).
+            # The driver's call on a given kernel, in the probe's function of its own:
+            # probe::encodeCall(Kernel const&).
             trace = qemu_trace.traced_call(binary, (direction, probe_kernel),
-                                           rf"base64\d+{direction}WithERKNS\w*Kernel", work,
-                                           target)
+                                           rf"probe\d+{direction}CallE", work, target)
             code = traced_code(text, trace)
             (work / f"{direction}-{label}-trace.s").write_text(code)
             row = [cycles / steps for cycles in mca_row(code, cpus, 1, target)]

@@ -213,11 +213,11 @@ int main(int argc, char** argv) {
                 kernel->name,
                 [kernel](Data& d) {
                     benchmark::DoNotOptimize(android::base64::encodeWith(
-                            *kernel, d.bytes.data(), d.scratchText.data(), d.bytes.size()));
+                            d.bytes.data(), d.scratchText.data(), d.bytes.size(), *kernel));
                 },
                 [kernel](Data& d) {
                     benchmark::DoNotOptimize(android::base64::decodeWith(
-                            *kernel, d.text.data(), d.scratchBytes.data(), d.text.size()));
+                            d.text.data(), d.scratchBytes.data(), d.text.size(), *kernel));
                 });
     }
     benchmark::AddCustomContext("kernels", kernels);

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The kernel that the exports use: for the bulk of a long input, or for every call where it
-// does whole buffers.
+// The kernel that the exports use, and the length below which they use none.
 
 #pragma once
 
@@ -8,43 +7,47 @@
 
 #include <atomic>
 
-#include "codec/Driver.h"
 #include "codec/Kernel.h"
 
 namespace android {
 namespace base64 {
 
-// The first supported kernel of the table (KernelTable.h), chosen once, at first use: the
-// CPU's features do not change while the process runs.
-const Kernel& activeKernel();
+// Below this many bytes (encoding) or characters (decoding) the exports go to the scalar loops
+// without reading the choice. On x86-64 every kernel beats them from here on, the AVX-512
+// VBMI kernel with one masked step, the others with steps of 12 and 24 bytes; the ARM
+// kernels' steps take 48 bytes, and below that would only add their call.
+#if defined(__x86_64__)
+inline constexpr size_t kScalarBelow = 16;
+#else
+inline constexpr size_t kScalarBelow = 48;
+#endif
 
-// The choice once made, as the exports read it without a call. Constant-initialised, so
-// nothing runs at load time; activeKernel() sets both fields once, as it chooses, the cutoff
-// first. One line of the cache holds both.
-struct alignas(2 * sizeof(size_t)) OnceChosen {
-    // Below this many bytes or characters an export leaves the call to the scalar loops
-    // without reading |kernel|. It is derived from the choice: kWholeBufferFrom where the
-    // chosen kernel does whole buffers, kBulkThreshold where it does not, and
-    // kWholeBufferFrom before the choice, so that the first call that may need the kernel
-    // reaches the chooser. Only a build with a kernel that does whole buffers reads it (see
-    // scalarBelow()): elsewhere the cutoff is kBulkThreshold, always.
-    std::atomic<size_t> scalarBelow;
+namespace dispatch {
+// The kernel that the exports call before the choice: its calls make the choice, then pass
+// themselves on to the chosen kernel. It is no row of the table.
+extern const Kernel kChooser __attribute__((visibility("hidden")));
 
-    // The chosen kernel, or null before the first use, which sends the call through
-    // activeKernel().
-    std::atomic<const Kernel*> kernel;
-};
-// Hidden in its declaration too, which -fvisibility=hidden does not reach: the exports then
-// read it where it lies, not through the table of global offsets.
-extern OnceChosen onceChosen __attribute__((visibility("hidden")));
+// The kernel that the exports call: the chooser until the first call made the choice, then
+// the chosen kernel. Constant-initialised, so nothing runs at load time; hidden in its
+// declaration too, which -fvisibility=hidden does not reach, so that the exports read it
+// where it lies, not through the table of global offsets.
+extern std::atomic<const Kernel*> chosen __attribute__((visibility("hidden")));
 
-// The exports' first test: a call under this length goes to the scalar loops. Each value it
-// may read gives the same results, the scalar loops' results being the kernels': a reader
-// that sees the cutoff before its change, or after it while |kernel| is still null, takes a
-// slower path to the same bytes, so a relaxed load is enough.
-inline size_t scalarBelow() {
-    if (!kHasWholeBufferKernel) return kBulkThreshold;
-    return onceChosen.scalarBelow.load(std::memory_order_relaxed);
+// Takes the first supported kernel of the table (KernelTable.h) and publishes it.
+const Kernel& choose();
+}  // namespace dispatch
+
+// The kernel for the exports' next call, without a test or a call of its own: the CPU's
+// features do not change while the process runs. No lock: first calls that race each choose
+// the same kernel and store the same pointer.
+inline const Kernel& kernelForCall() {
+    return *dispatch::chosen.load(std::memory_order_acquire);
+}
+
+// The first supported kernel of the table, chosen here if no call has chosen it yet.
+inline const Kernel& chosenKernel() {
+    const Kernel& kernel = kernelForCall();
+    return &kernel != &dispatch::kChooser ? kernel : dispatch::choose();
 }
 
 }  // namespace base64

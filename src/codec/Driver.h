@@ -1,47 +1,56 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * The whole-buffer codec: the contract of Base64_Encode() and Base64_Decode(), with the bulk
- * of the groups left to a kernel and the rest done by the scalar loops.
+ * The whole-buffer codec: the contract of Base64_Encode() and Base64_Decode(). Each direction
+ * makes its checks and computes its length, then hands the whole buffer to a kernel.
  */
 
 #pragma once
 
 #include <stddef.h>
 
+#include "codec/Alphabet.h"
 #include "codec/Kernel.h"
 
 namespace android {
 namespace base64 {
 
-// Below this many bytes (encoding) or characters (decoding) a vector kernel that leaves the
-// last group to the driver would do one or two steps at most, too few to be worth its call:
-// the exports leave such inputs to the scalar loops alone, unless the active kernel does
-// whole buffers (Kernel.h). The results are the same either way.
-inline constexpr size_t kBulkThreshold = 48;
+// Whether encoding into |out| does nothing: a null output, or a |textLength| of 0, which
+// encodedLength() gives for no bytes and for a text too long to count.
+inline bool encodesNothing(const char* out, size_t textLength) {
+    return out == nullptr || textLength == 0;
+}
 
-// Below this many bytes or characters the exports leave even a kernel that does whole
-// buffers out: its masked store reaches 64 bytes, masked off or not, and a load of any of
-// them that follows soon, such as the next call's input beside a caller's output on its
-// stack, waits for the store to complete. That wait outweighs so few groups' scalar loops.
-inline constexpr size_t kWholeBufferFrom = 16;
+// Whether decoding |length| characters into |out| does nothing: a null output, or a length
+// that is 0 or no multiple of 4.
+inline bool decodesNothing(const unsigned char* out, size_t length) {
+    return out == nullptr || length == 0 || length % 4 != 0;
+}
 
-// The whole buffer on the scalar loops alone.
+// The pads that shorten the result of a text of |length| characters, a multiple of 4 and at
+// least 4: only the last two characters, each on its own; a pad anywhere else decodes as six
+// zero bits like any character outside the alphabet.
+inline size_t padsAtEnd(const char* in, size_t length) {
+    return size_t{in[length - 1] == kPad} + size_t{in[length - 2] == kPad};
+}
+
+// The whole buffer on the scalar loops alone, without an indirect call: the exports' path for
+// the smallest calls (Dispatch.h).
 size_t encodeScalar(const unsigned char* in, char* out, size_t length);
 size_t decodeScalar(const char* in, unsigned char* out, size_t length);
 
-// The whole buffer on |kernel| where it does whole buffers, or else its bulk on |kernel|:
-// the exports pass activeKernel(), tests and benchmarks each kernel in turn.
-size_t encodeWith(const Kernel& kernel, const unsigned char* in, char* out, size_t length);
-size_t decodeWith(const Kernel& kernel, const char* in, unsigned char* out, size_t length);
+// The whole buffer on |kernel|: the exports pass the dispatch's choice, tests and benchmarks
+// each kernel in turn. Inline, so that an export's call reaches the kernel in one jump; the
+// kernel comes after the exports' own arguments, which then stay in their registers.
+inline size_t encodeWith(const unsigned char* in, char* out, size_t length, const Kernel& kernel) {
+    const size_t textLength = encodedLength(length);
+    if (encodesNothing(out, textLength)) return 0;
+    return kernel.encode(in, out, length, textLength);
+}
 
-// The whole buffer on a |kernel| that does whole buffers (Kernel.h), or its bulk on a kernel
-// that leaves the last group to the driver: the exports' paths there, for a kernel of the
-// one kind or the other. The kernel comes last, so that the exports pass their own arguments
-// on where they are.
-size_t encodeWholeWith(const unsigned char* in, char* out, size_t length, const Kernel& kernel);
-size_t decodeWholeWith(const char* in, unsigned char* out, size_t length, const Kernel& kernel);
-size_t encodeBulkWith(const unsigned char* in, char* out, size_t length, const Kernel& kernel);
-size_t decodeBulkWith(const char* in, unsigned char* out, size_t length, const Kernel& kernel);
+inline size_t decodeWith(const char* in, unsigned char* out, size_t length, const Kernel& kernel) {
+    if (decodesNothing(out, length)) return 0;
+    return kernel.decode(in, out, length, decodedCapacity(length) - padsAtEnd(in, length));
+}
 
 }  // namespace base64
 }  // namespace android

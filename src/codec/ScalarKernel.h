@@ -5,6 +5,7 @@
 #pragma once
 
 #include "codec/Kernel.h"
+#include "codec/ScalarLoops.h"
 
 namespace android {
 namespace base64 {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
  * The scalar kernel's loops and tables, inline: the scalar kernel (ScalarKernel.cpp) is
- * these loops over every whole group, and the driver (Driver.cpp) runs them over the
- * groups that a vector kernel leaves, and over small inputs, without an indirect call.
+ * the rest below over the whole buffer, the driver's scalar entries (Driver.cpp) run it
+ * without an indirect call, and each vector kernel finishes with it where its steps stop.
  *
  * Encoding looks up twelve bits at a time in a table of character pairs; decoding looks up
  * each character in a table of its value already shifted to where it lands in its group's
@@ -139,6 +139,65 @@ QUORVEL_ALWAYS_INLINE void decodeWholeGroups(const unsigned char* in, size_t gro
         const uint32_t bytes = bytesOfGroupAt(in);
         memcpy(out, &bytes, sizeof(bytes));
     }
+}
+
+// The rest of a text from |in| on, the bytes up to |end|: the whole groups, then the last
+// one or two bytes, if any. The missing ones count as zero, and each missing byte turns one
+// trailing character into the pad.
+QUORVEL_ALWAYS_INLINE void encodeRest(const unsigned char* in, const unsigned char* const end,
+                                      char* out) {
+    const EncodePosition rest = encodeWholeGroups(in, end, out);
+    in = rest.in;
+    out = rest.out;
+    if (end - in == 1) {
+        const uint32_t chars = kCharPairs[in[0] << 4] |
+                               uint32_t{static_cast<unsigned char>(kPad)} << 16 |
+                               uint32_t{static_cast<unsigned char>(kPad)} << 24;
+        memcpy(out, &chars, sizeof(chars));
+    } else if (end - in == 2) {
+        const unsigned group = in[0] << 8 | in[1];
+        const uint32_t chars = kCharPairs[group >> 4] |
+                               uint32_t{static_cast<unsigned char>(kAlphabet[(group & 0x0f) << 2])}
+                                       << 16 |
+                               uint32_t{static_cast<unsigned char>(kPad)} << 24;
+        memcpy(out, &chars, sizeof(chars));
+    }
+}
+
+// The rest of a text of |groups| groups from group |done| on: the whole groups before the
+// last, then the last, which yields one byte less for each of the |pads| that shorten the
+// result. The last group always writes its first byte: the spare byte that the loops before
+// it may use.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): two counts of groups and one of pads.
+QUORVEL_ALWAYS_INLINE void decodeRest(const unsigned char* in, size_t groups, size_t done,
+                                      size_t pads, unsigned char* out) {
+    decodeWholeGroups(in + done * 4, groups - 1 - done, out + done * 3);
+    const uint32_t last = bytesOfGroupAt(in + (groups - 1) * 4);
+    out += (groups - 1) * 3;
+    out[0] = static_cast<unsigned char>(last);
+    if (pads < 2) out[1] = static_cast<unsigned char>(last >> 8);
+    if (pads < 1) out[2] = static_cast<unsigned char>(last >> 16);
+}
+
+// The pads of a text of |groups| groups that decodes into |decoded| bytes.
+QUORVEL_ALWAYS_INLINE size_t padsOf(size_t groups, size_t decoded) {
+    return 3 * groups - decoded;
+}
+
+// The scalar kernel's whole buffer, as Kernel.h defines the kernels' calls.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+QUORVEL_ALWAYS_INLINE size_t encode(const unsigned char* in, char* out, size_t length,
+                                    size_t textLength) {
+    encodeRest(in, in + length, out);
+    return textLength;
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+QUORVEL_ALWAYS_INLINE size_t decode(const char* in, unsigned char* out, size_t length,
+                                    size_t decoded) {
+    decodeRest(reinterpret_cast<const unsigned char*>(in), length / 4, 0,
+               padsOf(length / 4, decoded), out);
+    return decoded;
 }
 
 }  // namespace scalar

@@ -62,7 +62,7 @@ constexpr char kReport[] = "AddressSanitizer: .*(heap-buffer-overflow|unknown-cr
 TEST_P(Aarch64NeonAsan, ReportsTheIterationsAccessPastTheBuffer) {
     const std::unique_ptr<unsigned char[]> in(new unsigned char[GetParam().inputBytes]());
     const std::unique_ptr<char[]> out(new char[GetParam().outputBytes]);
-    EXPECT_DEATH(encodeWith(kNeon64Kernel, in.get(), out.get(), kBytes), kReport);
+    EXPECT_DEATH(encodeWith(in.get(), out.get(), kBytes, kNeon64Kernel), kReport);
 }
 
 }  // namespace

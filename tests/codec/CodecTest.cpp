@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <climits>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +26,6 @@
 #include "codec/Dispatch.h"
 #include "codec/KernelTable.h"
 #include "codec/ScalarKernel.h"
-#include "codec/x86/CpuFeatures.h"
 #include "support/Sentinel.h"
 #include "support/TestBytes.h"
 #include "support/TestCodecs.h"
@@ -191,41 +198,50 @@ TEST_P(Base64Codec, RoundTripsEveryLengthAndAlignment) {
     }
 }
 
-// Whether this CPU runs each row's kernel, by the CPU's own features: on x86-64 the
-// predicates that each kernel needs (codec/x86/CpuFeatures.h), on ARM the kernel's and the
-// operating system's word for NEON. Each row of the table needs its entry here, under its
-// kernel's name.
-const std::map<std::string, bool>& cpuRunsByName() {
-    static const std::map<std::string, bool> runs = {
+// The kernel that the dispatch must choose on this CPU, named from what the CPU is, not from
+// the kernels' own predicates: where a run on an emulated CPU model names it
+// (QUORVEL_EXPECTED_KERNEL, tests/CMakeLists.txt), that one; else from the features that the
+// kernel reports, in the order of the table: on x86-64 the flags of /proc/cpuinfo, which
+// leave out those whose registers the operating system does not save, on ARM the auxiliary
+// vector's word for NEON.
+std::string expectedKernel() {
+    if (const char* named = getenv("QUORVEL_EXPECTED_KERNEL")) return named;
 #if defined(__x86_64__)
-            {"avx512vbmi", base64::x86::hasAvx512Vbmi()},
-            {"avx2", base64::x86::hasAvx2()},
-            {"ssse3", base64::x86::hasSsse3()},
-#elif defined(__aarch64__)
-            {"neon64", (getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0},
-#elif defined(__arm__)
-            {"neon32", (getauxval(AT_HWCAP) & HWCAP_NEON) != 0},
-#endif
-            {"scalar", true},
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line) && line.rfind("flags", 0) != 0) {
+    }
+    std::istringstream words(line);
+    const std::set<std::string> flags{std::istream_iterator<std::string>(words), {}};
+    const auto has = [&flags](std::initializer_list<const char*> names) {
+        return std::all_of(names.begin(), names.end(),
+                           [&flags](const char* name) { return flags.count(name) != 0; });
     };
-    return runs;
+    if (has({"avx512f", "avx512bw", "avx512vl", "avx512vbmi", "bmi2"})) return "avx512vbmi";
+    if (has({"avx2"})) return "avx2";
+    if (has({"ssse3"})) return "ssse3";
+#elif defined(__aarch64__)
+    if ((getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0) return "neon64";
+#elif defined(__arm__)
+    if ((getauxval(AT_HWCAP) & HWCAP_NEON) != 0) return "neon32";
+#endif
+    return "scalar";
 }
 
-// Each row's kernel is supported exactly where the CPU runs it, each row's name is its own,
-// and the kernel that the exports give the bulk of a long input to is the fastest of them:
-// the first supported row of the table. The scalar kernel is the last row.
-TEST(Base64Dispatch, ExportsUseTheFastestKernelThatTheCpuRuns) {
-    const base64::Kernel* first = nullptr;
+// The exports' kernel is the expected one; the rows before it in the table are those that
+// this CPU cannot run, and every row from it on runs. Each row's name is its own, and the
+// scalar kernel is the last row.
+TEST(Base64Dispatch, ChoosesTheKernelOfThisCpu) {
+    const std::string expected = expectedKernel();
+    bool reached = false;
     std::map<std::string, int> rowsByName;
     for (const base64::Kernel* kernel : base64::kernelTable()) {
         EXPECT_EQ(1, ++rowsByName[kernel->name]) << "two rows named " << kernel->name;
-        const auto cpuRuns = cpuRunsByName().find(kernel->name);
-        ASSERT_NE(cpuRunsByName().end(), cpuRuns)
-                << "no check of the CPU for the kernel " << kernel->name << " in cpuRunsByName()";
-        EXPECT_EQ(cpuRuns->second, kernel->supported()) << kernel->name;
-        if (kernel->supported() && first == nullptr) first = kernel;
+        reached = reached || kernel->name == expected;
+        EXPECT_EQ(reached, kernel->supported()) << kernel->name;
     }
-    EXPECT_EQ(first, &base64::activeKernel());
+    ASSERT_TRUE(reached) << "no row of the table is the kernel " << expected;
+    EXPECT_EQ(expected, base64::chosenKernel().name);
     const base64::KernelTable table = base64::kernelTable();
     ASSERT_GT(table.size, 0u);
     EXPECT_EQ(&base64::kScalarKernel, table.rows[table.size - 1]);

@@ -67,7 +67,6 @@ namespace {
 
 constexpr size_t kValues = size_t{1} << 24;
 constexpr size_t kPage = 4096;
-constexpr size_t kLine = 64;  // a cache line
 
 // f, and its inverse modulo 2^24 (Newton's step doubles the bits that are right, from the 3
 // that an odd number's own square gets right).
@@ -107,11 +106,8 @@ Sweep lastGroupSweep(const char* place, size_t groups, size_t pads, size_t outAt
     return {place, groups, 0, 0, outAt, pads, 1};
 }
 
-// The calls of the steady loops: long enough that their runs dwarf the rest, short enough
-// that the AVX-512 encoder takes its loop without prefetches.
+// The calls of the steady loops: long enough that their runs dwarf the rest.
 constexpr size_t kLoopCall = size_t{1} << 17;
-static_assert(kLoopCall < avx512vbmi::kPrefetchFromGroups, "the loop without prefetches");
-constexpr size_t kLongestCall = 2 * avx512vbmi::kPrefetchFromGroups;
 
 struct KernelPlaces {
     std::vector<Sweep> encode, decode;
@@ -119,105 +115,58 @@ struct KernelPlaces {
 
 // A masked step of fewer groups computes the same lanes as one of more and differs only in
 // its masks. Where a sweep per count of groups would cost many times the rest, every value
-// goes to the most groups, and one value in kFewerLanes to each count below: the short
-// path's masked step (its calls are short, so its cost is theirs, 2^24 a count), and the
-// groups to the alignment on the long path (its calls are long, and meet them once each).
+// goes to the most groups, and one value in kFewerLanes to each count below.
 constexpr size_t kFewerLanes = 16;
 
-// The AVX-512 VBMI kernel's, which does whole buffers, the last group and its pads included.
+// The AVX-512 VBMI kernel's. Past a step, encoding goes a step at a time, decoding four steps
+// at a time, then a step at a time, up to the last step, which ends where the buffers end and
+// may overlap the step before it; a step or less is one masked step of 1 to 16 groups with
+// its pads. Its stores are not aligned, so the output is anywhere (here 1 byte past a page).
 void avx512VbmiPlaces(size_t step, KernelPlaces& places) {
-    // Encoding. Short texts go a step at a time, then, for a step's groups or fewer, a masked
-    // step with its pads, and for more a whole step that ends where the characters end; their
-    // stores are not aligned, so the output is anywhere (here 1 byte past a page). Longer ones:
-    // where the output reaches into another page, the groups to a multiple of 64 bytes in one
-    // masked step (1 to 15 of them, the output 4 bytes before a cache line for each; in the last
-    // lines of a page, but not so near its end that the masked store crosses it, which is only
-    // slower); pairs of steps, with prefetches on a large input and without; one or two single
-    // steps; the last step, overlapping the one before, its pads blended in. One group past the
-    // short texts' longest reaches the long path: the groups to the alignment, 7 pairs of steps,
-    // single steps and the last step.
-    const size_t shortGroups = avx512vbmi::kShortText / 4, longGroups = shortGroups + 1;
     constexpr size_t kUnaligned = 1;
-    std::vector<Sweep>& encode = places.encode;
-    encode.push_back(loopSweep("the short path's steps", shortGroups, step, step, kUnaligned));
-    for (size_t groups = 1; groups <= step; ++groups) {
-        encode.push_back(onceSweep("the short path's masked last step", groups, kUnaligned,
-                                   groups < step ? kFewerLanes : 1));
+    places.encode.push_back(loopSweep("the loop of steps", kLoopCall, step, step, kUnaligned));
+    places.decode.push_back(
+            loopSweep("the loop of four steps", kLoopCall, 4 * step, 5 * step, kUnaligned));
+    places.decode.push_back(loopSweep("the single steps", 4 * step, step, step, kUnaligned));
+    for (std::vector<Sweep>* sweeps : {&places.encode, &places.decode}) {
+        sweeps->push_back(onceSweep("a step, then the last step overlapping it", step + 1,
+                                    kUnaligned, kFewerLanes));
         for (size_t pads = 1; pads <= 2; ++pads) {
-            encode.push_back(lastGroupSweep("the short path's masked last step, its last group",
-                                            groups, pads, kUnaligned));
+            sweeps->push_back(lastGroupSweep("the last step after a step, its last group", step + 1,
+                                             pads, kUnaligned));
+        }
+        for (size_t groups = 1; groups <= step; ++groups) {
+            sweeps->push_back(onceSweep("the masked step", groups, kUnaligned,
+                                        groups < step ? kFewerLanes : 1));
+            for (size_t pads = 1; pads <= 2; ++pads) {
+                sweeps->push_back(lastGroupSweep("the masked step, its last group", groups, pads,
+                                                 kUnaligned));
+            }
         }
     }
-    // More than a step's groups end in a whole step that ends where the characters end, its
-    // pads written by the lookup: the last group in its last lane.
-    for (size_t pads = 1; pads <= 2; ++pads) {
-        encode.push_back(lastGroupSweep("the short path's last whole step, its last group",
-                                        step + 1, pads, kUnaligned));
-    }
-    for (size_t leading = 1; leading < step; ++leading) {
-        encode.push_back(onceSweep(
-                "the groups to the alignment, pairs of steps, single steps, the last step",
-                longGroups, kPage - 2 * kLine - 4 * leading, leading < step - 1 ? kFewerLanes : 1));
-    }
-    for (size_t pads = 1; pads <= 2; ++pads) {
-        encode.push_back(
-                lastGroupSweep("the long path's last step, its last group", longGroups, pads));
-    }
-    encode.push_back(loopSweep("the loop of two steps", kLoopCall, 2 * step, 4 * step));
-    encode.push_back(loopSweep("the loop of two steps with prefetches", kLongestCall, 2 * step,
-                               2 * avx512vbmi::kPrefetchGroupsAhead));
-
-    // Decoding. A step's characters or fewer go in one masked step, storing the bytes before
-    // the pads. Longer texts: where the bytes reach into another page, up to 63 groups to a
-    // multiple of 64 bytes, in steps and then a masked few (L groups with the output 3 * L
-    // bytes before a cache line), then four steps stored as three cache lines; pairs of steps
-    // (where the bytes stay within a page); single steps; the last step, overlapping the one
-    // before, storing the bytes before the pads. The groups to the alignment are swept at a
-    // masked few of each count, after 0 to 3 steps (the most, 63, after 3), in the last
-    // lines of a page (as for encoding), on calls that go on to the loop of four steps once
-    // and the last step.
-    std::vector<Sweep>& decode = places.decode;
-    for (size_t groups = 1; groups <= step; ++groups) {
-        decode.push_back(onceSweep("the short path's masked step", groups, kUnaligned,
-                                   groups < step ? kFewerLanes : 1));
-        for (size_t pads = 1; pads <= 2; ++pads) {
-            decode.push_back(lastGroupSweep("the short path's masked step, its last group", groups,
-                                            pads, kUnaligned));
-        }
-    }
-    for (size_t few = 1; few < step; ++few) {
-        const size_t leading = few % 4 * step + few;
-        decode.push_back(onceSweep("the groups to the alignment, four steps, the last step",
-                                   leading + 4 * step + 1, kPage - 3 * kLine - 3 * leading % kLine,
-                                   few < step - 1 ? kFewerLanes : 1));
-    }
-    decode.push_back(onceSweep("two single steps, the last step", 2 * step + 6));
-    for (size_t pads = 1; pads <= 2; ++pads) {
-        decode.push_back(
-                lastGroupSweep("the long path's last step, its last group", step + 1, pads));
-    }
-    decode.push_back(loopSweep("the loop of four steps into three cache lines", kLoopCall, 4 * step,
-                               8 * step));
-    decode.push_back(loopSweep("the loop of two steps, within a page", (kPage - 16) / 3, 2 * step,
-                               4 * step));
 }
 
-// Each kernel's loops, as its source has them (a decode call of n groups leaves a kernel
-// that does not do whole buffers n - 1 of them; the driver does the last one).
+// Each kernel's loops, as its source has them (a kernel finishes on the scalar loops where
+// its steps stop, and decodes the last group there).
 bool kernelPlaces(const Kernel& kernel, KernelPlaces& places) {
     const std::string name = kernel.name;
     const size_t step = kernel.stepGroups;
     if (name == "ssse3" || name == "avx2") {
-        // Encoding: the groups up to the stores' alignment one by one (the most of them, the
-        // output 4 bytes past an aligned address), a first step that reads nothing before
-        // the input, pairs of steps, an odd step; the driver the last two groups. Decoding:
-        // pairs of steps, an odd step, the driver the rest.
-        const size_t leading = kernel.storeAlignment / 4 - 1;
+        // Encoding: a first step wherever the output lies, pairs of steps from the first group
+        // whose characters are aligned, an odd step, and the last whole groups as a step that
+        // ends where they end, the rest on the scalar loops. The calls of the first step,
+        // the odd one and the last one have the output 4 bytes past an aligned address, so
+        // that the most groups, step - 1, lie before the alignment. Decoding: pairs of steps,
+        // an odd step, the rest on the scalar loops.
+        const size_t lastStepCall = 2 * step + 2;
         places.encode = {
                 loopSweep("the loop of two steps", kLoopCall, 2 * step, 4 * step),
-                onceSweep("the groups to the alignment, the first step and the odd one",
-                          leading + 2 * step + 2, 4),
+                onceSweep("the first step, the odd one and the last one", lastStepCall, 4),
         };
+        for (size_t pads = 1; pads <= 2; ++pads) {
+            places.encode.push_back(
+                    lastGroupSweep("the last step, then the last group", lastStepCall, pads, 4));
+        }
         places.decode = {
                 loopSweep("the loop of two steps", kLoopCall, 2 * step, 4 * step),
                 onceSweep("the odd step", 2 * step + 1),
@@ -274,7 +223,7 @@ constexpr size_t kCovered = kValues;
 // Every value, at group i the value f(i mod 2^24), with groups to spare for the last calls;
 // and its text from the scalar loops.
 struct ValueBuffer {
-    static constexpr size_t kGroups = kCovered + kLongestCall + kPage;
+    static constexpr size_t kGroups = kCovered + kLoopCall + kPage;
     std::unique_ptr<unsigned char[]> bytes{new unsigned char[3 * kGroups]};
     std::unique_ptr<char[]> text{new char[4 * kGroups]};
 
@@ -308,7 +257,7 @@ struct Encoding {
     static unsigned lastGroupBits(size_t pads) { return 24 - 8 * static_cast<unsigned>(pads); }
     static void padIn(In* /*in*/, size_t /*length*/, size_t /*pads*/) {}
     static void run(const Kernel& kernel, const In* in, Out* out, size_t length) {
-        encodeWith(kernel, in, out, length);
+        encodeWith(in, out, length, kernel);
     }
     static void scalar(const In* in, Out* out, size_t length) { encodeScalar(in, out, length); }
 };
@@ -327,7 +276,7 @@ struct Decoding {
         memset(in + length - pads, kPad, pads);
     }
     static void run(const Kernel& kernel, const In* in, Out* out, size_t length) {
-        decodeWith(kernel, in, out, length);
+        decodeWith(in, out, length, kernel);
     }
     static void scalar(const In* in, Out* out, size_t length) { decodeScalar(in, out, length); }
 };

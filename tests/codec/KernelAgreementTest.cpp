@@ -16,7 +16,6 @@
 #include "codec/Alphabet.h"
 #include "codec/Driver.h"
 #include "codec/KernelTable.h"
-#include "codec/x86/Avx512VbmiKernel.h"
 #include "support/GuardedOutput.h"
 #include "support/TestBytes.h"
 #include "support/TestCodecs.h"
@@ -56,10 +55,9 @@ std::vector<Bytes> encodeInputs() {
 
 std::vector<Bytes> decodeInputs() {
     std::vector<Bytes> inputs;
-    // Every count of groups up to mostGroups() before the last one, which the driver or a
-    // kernel that does whole buffers finishes, and that one with 0, 1 and 2 pads (with 2, the
-    // kernel's room is the least it may have): half the characters from the alphabet, half any code
-    // at all.
+    // Every count of groups up to mostGroups() before the last one, and that one with 0, 1
+    // and 2 pads (with 2, the kernel's room is the least it may have): half the characters
+    // from the alphabet, half any code at all.
     PseudoRandom random(14);
     for (size_t groups = 1; groups <= mostGroups() + 1; ++groups) {
         for (size_t pads = 0; pads <= 2; ++pads) {
@@ -193,28 +191,6 @@ TEST_P(KernelAgreement, GivesWhatTheScalarLoopsGiveWhereverItsOutputLies) {
         ASSERT_LE(codec.kernel->storeAlignment, GuardedOutput::kOffsets) << codec.name;
     }
     EXPECT_TRUE(agreesWherever(codec, direction, direction.inputs()));
-}
-
-// From kPrefetchFromGroups groups on, the AVX-512 VBMI encoder first runs a loop that
-// prefetches ahead, then hands the rest to its usual loops: at the threshold and on either
-// side of it, with rests that end in each of those loops.
-TEST(KernelAgreementOnLargeInputs, Avx512VbmiAroundItsPrefetchThreshold) {
-#if defined(__x86_64__)
-    if (!kAvx512VbmiKernel.supported()) {
-        GTEST_SKIP() << "this CPU cannot run the " << kAvx512VbmiKernel.name << " kernel";
-    }
-    constexpr size_t kFrom = avx512vbmi::kPrefetchFromGroups, kStep = avx512vbmi::kStepGroups;
-    PseudoRandom random(23);
-    std::vector<Bytes> inputs;
-    for (size_t groups : {kFrom - 1, kFrom, kFrom + 1, kFrom + kStep, kFrom + 2 * kStep - 1}) {
-        inputs.push_back(randomBytes(3 * groups, random));
-    }
-    const Codec codec = {kAvx512VbmiKernel.name, false, &kAvx512VbmiKernel};
-    const Direction& encode = kDirections[0];
-    EXPECT_TRUE(agreesWherever(codec, encode, inputs));
-#else
-    GTEST_SKIP() << "the avx512vbmi kernel is for x86-64 only";
-#endif
 }
 
 }  // namespace

@@ -38,12 +38,12 @@ struct Codec {
     android::quorvel::Size encode(const unsigned char* in, char* out,
                                   android::quorvel::Size length) const {
         return viaExports ? android::Base64_Encode(in, out, length)
-                          : android::base64::encodeWith(*kernel, in, out, length);
+                          : android::base64::encodeWith(in, out, length, *kernel);
     }
     android::quorvel::Size decode(const char* in, unsigned char* out,
                                   android::quorvel::Size length) const {
         return viaExports ? android::Base64_Decode(in, out, length)
-                          : android::base64::decodeWith(*kernel, in, out, length);
+                          : android::base64::decodeWith(in, out, length, *kernel);
     }
 
     // The calls on heap buffers of exactly the input's size and of exactly the room that the

@@ -43,7 +43,8 @@ inline void encodeStep(const unsigned char* in, unsigned char* out, const uint8x
     vst4q_u8(out, charsOf(vld3q_u8(in), alphabet));
 }
 
-size_t encodeNeon(const unsigned char* in, size_t groups, char* text) {
+// The whole groups of a step or more, up to the last whole step.
+size_t encodeBulk(const unsigned char* in, size_t groups, char* text) {
     const size_t length = groups * 3;
     const unsigned char* const start = in;
     const unsigned char* const bulkEnd =
@@ -91,7 +92,8 @@ inline void decodeSteps(const unsigned char* in, unsigned char* out, const Decod
     for (int i = 0; i < Steps; ++i) vst3q_u8(out + 48 * i, bytesOf(chars[i], tables));
 }
 
-size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
+// The whole groups of a step or more, up to the last whole step.
+size_t decodeBulk(const char* text, size_t groups, unsigned char* out) {
     const DecodeTables tables = {vld1q_u8(kDecodeTable.data() + kFirstSymbol),
                                  vld1q_u8_x4(kDecodeTable.data() + kFirstLetterRow)};
     const auto* in = reinterpret_cast<const unsigned char*>(text);
@@ -103,10 +105,27 @@ size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
     return steps * 16;
 }
 
+// The whole buffer: the steps, then the rest on the scalar loops.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+size_t encodeNeon(const unsigned char* in, char* out, size_t length, size_t textLength) {
+    const size_t done = encodeBulk(in, length / 3, out);
+    scalar::encodeRest(in + 3 * done, in + length, out + 4 * done);
+    return textLength;
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+size_t decodeNeon(const char* in, unsigned char* out, size_t length, size_t decoded) {
+    const size_t groups = length / 4;
+    const size_t done = decodeBulk(in, groups - 1, out);
+    scalar::decodeRest(reinterpret_cast<const unsigned char*>(in), groups, done,
+                       scalar::padsOf(groups, decoded), out);
+    return decoded;
+}
+
 }  // namespace
 
-constexpr Kernel kNeon64Kernel = {"neon64", everyCpu, encodeNeon,          decodeNeon,
-                                  nullptr,  nullptr,  neon64::kStepGroups, neon64::kStoreAlignment};
+constexpr Kernel kNeon64Kernel = {
+        "neon64", everyCpu, encodeNeon, decodeNeon, neon64::kStepGroups, neon64::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

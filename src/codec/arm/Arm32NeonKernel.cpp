@@ -20,6 +20,7 @@
 #include <arm_neon.h>
 
 #include "codec/Alphabet.h"
+#include "codec/ScalarLoops.h"
 #include "codec/arm/NeonGroups.h"
 
 namespace android {
@@ -84,7 +85,8 @@ inline void encodeTwoSteps(const unsigned char* in, unsigned char* out, const Al
     vst4q_u8(out + 64, charsOf(second, alphabet));
 }
 
-size_t encodeNeon(const unsigned char* in, size_t groups, char* text) {
+// The whole groups of a step or more, up to the last whole step.
+size_t encodeBulk(const unsigned char* in, size_t groups, char* text) {
     const size_t length = groups * 3;
     const auto* characters = reinterpret_cast<const unsigned char*>(kAlphabet);
     const Alphabet alphabet = {table32At(characters), table32At(characters + 32)};
@@ -133,7 +135,7 @@ inline uint8x16x3_t bytesOf(const uint8x16x4_t& chars, const DecodeTables& table
 
 // One step an iteration: the decoding tables take 10 of the 32 D registers, and the values of
 // a second step would not fit beside them.
-size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
+size_t decodeBulk(const char* text, size_t groups, unsigned char* out) {
     const unsigned char* const table = kDecodeTable.data();
     const DecodeTables tables = {table16At(table + kFirstSymbol),
                                  table32At(table + kFirstLetterRow),
@@ -145,10 +147,27 @@ size_t decodeNeon(const char* text, size_t groups, unsigned char* out) {
     return steps * 16;
 }
 
+// The whole buffer: the steps, then the rest on the scalar loops.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+size_t encodeNeon(const unsigned char* in, char* out, size_t length, size_t textLength) {
+    const size_t done = encodeBulk(in, length / 3, out);
+    scalar::encodeRest(in + 3 * done, in + length, out + 4 * done);
+    return textLength;
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+size_t decodeNeon(const char* in, unsigned char* out, size_t length, size_t decoded) {
+    const size_t groups = length / 4;
+    const size_t done = decodeBulk(in, groups - 1, out);
+    scalar::decodeRest(reinterpret_cast<const unsigned char*>(in), groups, done,
+                       scalar::padsOf(groups, decoded), out);
+    return decoded;
+}
+
 }  // namespace
 
-constexpr Kernel kNeon32Kernel = {"neon32", everyCpu, encodeNeon,          decodeNeon,
-                                  nullptr,  nullptr,  neon32::kStepGroups, neon32::kStoreAlignment};
+constexpr Kernel kNeon32Kernel = {
+        "neon32", everyCpu, encodeNeon, decodeNeon, neon32::kStepGroups, neon32::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

@@ -69,6 +69,13 @@ struct Avx2 {
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12)), 1);
         return shuffle(lanes, table(x86::kSpreadGroups));
     }
+    // Without reading past the groups: each lane loaded on its own, 4 bytes early.
+    QUORVEL_X86_TARGET static V lastGroups(const unsigned char* in) {
+        const V lanes = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in - 4))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8)), 1);
+        return shuffle(lanes, table(x86::kSpreadGroupsAt4));
+    }
     QUORVEL_X86_TARGET static void store(char* out, V chars) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), chars);
     }
@@ -79,20 +86,24 @@ struct Avx2 {
     }
 };
 
-__attribute__((target("avx2"))) size_t encodeAvx2(const unsigned char* in, size_t groups,
-                                                  char* out) {
-    return x86::encodeGroups<Avx2>(in, groups, out);
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+__attribute__((target("avx2"))) size_t encodeAvx2(const unsigned char* in, char* out, size_t length,
+                                                  size_t textLength) {
+    x86::encode<Avx2>(in, out, length);
+    return textLength;
 }
 
-__attribute__((target("avx2"))) size_t decodeAvx2(const char* in, size_t groups,
-                                                  unsigned char* out) {
-    return x86::decodeGroups<Avx2>(in, groups, out);
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+__attribute__((target("avx2"))) size_t decodeAvx2(const char* in, unsigned char* out, size_t length,
+                                                  size_t decoded) {
+    x86::decode<Avx2>(in, out, length, decoded);
+    return decoded;
 }
 
 }  // namespace
 
-constexpr Kernel kAvx2Kernel = {"avx2",  x86::hasAvx2, encodeAvx2,        decodeAvx2,
-                                nullptr, nullptr,      avx2::kStepGroups, avx2::kStoreAlignment};
+constexpr Kernel kAvx2Kernel = {"avx2",     x86::hasAvx2,      encodeAvx2,
+                                decodeAvx2, avx2::kStepGroups, avx2::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android

@@ -6,16 +6,13 @@
  * shows that the operating system saves the registers it needs, without which the
  * instructions fault. The runtime reads CPUID from a constructor; each predicate first asks
  * for that reading, which returns at once when it is done, so that a call from another
- * constructor that runs earlier gets the same answer. PREFETCHW is read from CPUID here, as
- * the device's older clang cannot name it to that builtin (clang 13 refuses "prfchw"); it
- * needs no register state of the operating system's.
+ * constructor that runs earlier gets the same answer. Only the feature names that the
+ * device's older clang knows are asked (clang 13 refuses "prfchw", for one).
  */
 
 #pragma once
 
 #if defined(__x86_64__)
-
-#include <cpuid.h>
 
 namespace android {
 namespace base64 {
@@ -31,19 +28,13 @@ inline bool hasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
-// PREFETCHW: CPUID leaf 0x80000001, ECX bit 8 (where the CPU has that leaf).
-inline bool hasPrefetchw() {
-    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-    return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PRFCHW) != 0;
-}
-
-// AVX-512 F, BW, VL and VBMI, and BMI2 and PREFETCHW, which every CPU with those has: the
-// kernel's masks take BMI2's BZHI, its prefetches for writing PREFETCHW.
+// AVX-512 F, BW, VL and VBMI, and BMI2, which every CPU with those has: the kernel's masks
+// take BMI2's BZHI.
 inline bool hasAvx512Vbmi() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-           __builtin_cpu_supports("bmi2") && hasPrefetchw();
+           __builtin_cpu_supports("bmi2");
 }
 
 }  // namespace x86

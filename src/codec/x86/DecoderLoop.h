@@ -22,6 +22,7 @@
 
 #include <stddef.h>
 
+#include "codec/ScalarLoops.h"
 #include "codec/x86/Tables.h"
 
 #ifndef QUORVEL_X86_TARGET
@@ -67,7 +68,7 @@ struct Decoder {
     }
 };
 
-// The kernel's decode: whole groups while the 3 * groups + 1 bytes of room hold what a step
+// The bulk: whole groups while the 3 * groups + 1 bytes of room hold what a step
 // stores, kStoredBytes from where its groups' bytes start.
 template <typename Vector>
 QUORVEL_X86_TARGET size_t decodeGroups(const char* in, size_t groups, unsigned char* out) {
@@ -86,6 +87,16 @@ QUORVEL_X86_TARGET size_t decodeGroups(const char* in, size_t groups, unsigned c
     }
     if (steps % 2 != 0) Vector::storeGroups(out, decode(in));
     return steps * kStep;
+}
+
+// The whole text: every group but the last in steps, then the rest on the scalar loops.
+template <typename Vector>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+QUORVEL_X86_TARGET void decode(const char* in, unsigned char* out, size_t length, size_t decoded) {
+    const size_t groups = length / 4;
+    const size_t done = decodeGroups<Vector>(in, groups - 1, out);
+    scalar::decodeRest(reinterpret_cast<const unsigned char*>(in), groups, done,
+                       scalar::padsOf(groups, decoded), out);
 }
 
 }  // namespace x86

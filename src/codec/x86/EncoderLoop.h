@@ -22,6 +22,7 @@
  *                        and reads 4 bytes past them
  *   firstGroups(in)      the groups at in already in their slots, reading nothing before in
  *                        and 4 bytes past them
+ *   lastGroups(in)       the same, reading 4 bytes before in and nothing past the groups
  *   store(out, v)        the whole vector at out, unaligned
  */
 
@@ -57,8 +58,8 @@ struct Encoder {
           multiplyBD(Vector::words(kMultiplyBD)),
           rangeBase(Vector::bytes(kRangeBase)),
           lastCapital(Vector::bytes(kLastCapital)) {
-        // Clang turns a multiply by these powers of two into two shifts and a blend, three
-        // operations for one; an empty asm hides their values from it.
+        // Kept for clang, which turns a multiply by these powers of two into two shifts and a
+        // blend, three operations for one: an empty asm hides their values from it.
         __asm__("" : "+x"(multiplyBD));
     }
 
@@ -84,40 +85,61 @@ struct Encoder {
     }
 };
 
-// The kernel's encode: whole groups while a step's load, 4 bytes past its groups, stays
-// within the 3 * groups bytes at |in|.
+// The whole buffer. Fewer bytes than a step's loads read go to the scalar loops alone.
+// Otherwise: a first step from loads that read nothing before |in|, stored wherever the
+// characters start; then steps from the first group whose characters lie at a multiple of the
+// vector's width, which that first step overlaps where it did not end there; then the last
+// whole groups as one step that ends where they end, overlapping the one before, from loads
+// that read nothing past them; the last one or two bytes, if any, on the scalar loops.
 template <typename Vector>
-QUORVEL_X86_TARGET size_t encodeGroups(const unsigned char* in, size_t groups, char* out) {
-    using V = typename Vector::V;
-    constexpr size_t kStep = Vector::kGroups;
-    static_assert(Vector::kStoreAlignment == sizeof(V), "the stores align to the vector's width");
-    // Stores at multiples of the vector's width never split a cache line: where the
-    // characters can be aligned so, encode the first groups one by one until they are.
-    const size_t leading = groupsToAlignment<Vector::kStoreAlignment>(out);
-    // A step's load reads 4 bytes past its groups: two groups more must follow the first
-    // step's.
-    if (groups < leading + kStep + 2) return 0;
-    for (size_t i = 0; i < leading; ++i, in += 3, out += 4) {
-        const uint32_t chars =
-                scalar::charsOfGroup(uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2]);
-        memcpy(out, &chars, sizeof(chars));
-    }
-    const size_t steps = (3 * (groups - leading) - 4) / (3 * kStep);
+QUORVEL_X86_TARGET void encode(const unsigned char* in, char* out, size_t length) {
+    constexpr size_t kStep = Vector::kGroups, kStepBytes = 3 * kStep;
+    static_assert(Vector::kStoreAlignment == sizeof(typename Vector::V),
+                  "the stores align to the vector's width");
+    const unsigned char* const end = in + length;
+    // A step's loads read 4 bytes past its groups, or 4 before them: the steps need two whole
+    // groups beside one step's.
+    if (length < kStepBytes + 6) return scalar::encodeRest(in, end, out);
+    const unsigned char* const groupsEnd = end - length % 3;
     const Encoder<Vector> encode;
 
-    // The first step loads so as to read nothing before |in|.
     Vector::store(out, encode.charsOfGroups(Vector::firstGroups(in)));
-    in += 3 * kStep;
-    out += 4 * kStep;
-    // Two steps an iteration keep more work in flight (with four, GCC runs out of
-    // registers), and a count of them keeps the loop's own work to a decrement and a branch.
-    for (size_t pairs = (steps - 1) / 2; pairs > 0; --pairs, in += 6 * kStep, out += 8 * kStep) {
-        const V first = encode.charsAt(in), second = encode.charsAt(in + 3 * kStep);
+    // Stores at multiples of the vector's width never split a cache line; none is a whole
+    // number of groups away where |out| is not a multiple of 4 bytes past one. Where one group
+    // is, the step after the first goes on from the third, so as to read nothing before |in|.
+    size_t next = groupsToAlignment<Vector::kStoreAlignment>(out);
+    if (next == 0) next = kStep;
+    if (next == 1) {
+        Vector::store(out + 8, encode.charsOfGroups(Vector::lastGroups(in + 6)));
+        next += kStep;
+    }
+    in += 3 * next;
+    out += 4 * next;
+    // Two steps an iteration keep more work in flight, while the second one's load stays
+    // within the input.
+    for (; static_cast<size_t>(end - in) >= 2 * kStepBytes + 4;
+         in += 2 * kStepBytes, out += 8 * kStep) {
+        const typename Vector::V first = encode.charsAt(in),
+                                 second = encode.charsAt(in + kStepBytes);
         Vector::store(out, first);
         Vector::store(out + 4 * kStep, second);
     }
-    if ((steps - 1) % 2 != 0) Vector::store(out, encode.charsAt(in));
-    return leading + steps * kStep;
+    // One or two single steps, from loads that read nothing past their groups; then the last
+    // whole groups, fewer than a step's, as a step that ends where they end. The first step is
+    // behind them all, so their loads' 4 bytes before the groups lie within the input.
+    while (static_cast<size_t>(groupsEnd - in) >= kStepBytes) {
+        Vector::store(out, encode.charsOfGroups(Vector::lastGroups(in)));
+        in += kStepBytes;
+        out += 4 * kStep;
+    }
+    if (in != groupsEnd) {
+        const size_t left = static_cast<size_t>(groupsEnd - in) / 3;
+        Vector::store(out + 4 * left - 4 * kStep,
+                      encode.charsOfGroups(Vector::lastGroups(groupsEnd - kStepBytes)));
+        in = groupsEnd;
+        out += 4 * left;
+    }
+    scalar::encodeRest(in, end, out);
 }
 
 }  // namespace x86

@@ -56,6 +56,10 @@ struct Ssse3 {
     QUORVEL_X86_TARGET static V firstGroups(const unsigned char* in) {
         return shuffle(loadGroups(in), spreadTable());
     }
+    // Without reading past the groups: loaded 4 bytes early.
+    QUORVEL_X86_TARGET static V lastGroups(const unsigned char* in) {
+        return shuffle(load(in - 4), table(x86::kSpreadGroupsAt4));
+    }
     QUORVEL_X86_TARGET static void store(char* out, V chars) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
     }
@@ -64,21 +68,26 @@ struct Ssse3 {
     }
 };
 
-__attribute__((target("ssse3"))) size_t encodeSsse3(const unsigned char* in, size_t groups,
-                                                    char* out) {
-    return x86::encodeGroups<Ssse3>(in, groups, out);
+__attribute__((target("ssse3"))) size_t
+encodeSsse3(const unsigned char* in, char* out,
+            // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+            size_t length, size_t textLength) {
+    x86::encode<Ssse3>(in, out, length);
+    return textLength;
 }
 
-__attribute__((target("ssse3"))) size_t decodeSsse3(const char* in, size_t groups,
-                                                    unsigned char* out) {
-    return x86::decodeGroups<Ssse3>(in, groups, out);
+__attribute__((target("ssse3"))) size_t
+decodeSsse3(const char* in, unsigned char* out,
+            // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+            size_t length, size_t decoded) {
+    x86::decode<Ssse3>(in, out, length, decoded);
+    return decoded;
 }
 
 }  // namespace
 
-constexpr Kernel kSsse3Kernel = {
-        "ssse3", x86::hasSsse3, encodeSsse3,        decodeSsse3,
-        nullptr, nullptr,       ssse3::kStepGroups, ssse3::kStoreAlignment};
+constexpr Kernel kSsse3Kernel = {"ssse3",     x86::hasSsse3,      encodeSsse3,
+                                 decodeSsse3, ssse3::kStepGroups, ssse3::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android
