@@ -21,7 +21,9 @@ In README.md and docs/*.md, every
   - sum row of a table (its first cell "sum" or "total") holds, in each column, the sum of
     the numbers above it: the first number of a cell is summed with the first numbers of
     the cells above, and so on; a number past those (as the 1015 of "464 + 551 = 1015") is
-    the sum of the cell's own numbers before it.
+    the sum of the cell's own numbers before it;
+  - table of configurations (its first column "preset") is the only one, and has a row for
+    each configuration that has tests.
 And every option of the build (option() or set(... CACHE) of a QUORVEL_ name in
 CMakeLists.txt and cmake/, outside tests/checks/'s own test projects) and every environment
 variable that the scripts, the benchmarks or the test support read is named in README.md or
@@ -357,6 +359,34 @@ def sum_problems(tree):
     return problems
 
 
+def table_problems(tree):
+    """The table of configurations: one, with a row for each configuration that has tests."""
+    tables = []  # (doc, line number, names in its first column)
+    for doc, text in tree.doc_text.items():
+        rows = None
+        for number, line in enumerate(text.splitlines(), 1):
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if not line.startswith("|"):
+                rows = None
+            elif rows is None:
+                if cells[0] == "preset":
+                    rows = set()
+                    tables.append((doc, number, rows))
+                else:
+                    rows = False
+            elif rows is not False and not set(cells[0]) <= set("-: "):
+                rows.update(re.findall(r"`([\w-]+)`", cells[0]))
+    if not tables:
+        return ["README.md, docs/: no table of configurations (a table whose first column is "
+                "\"preset\")"]
+    doc, number, names = tables[0]
+    problems = [f"{other}:{line}: a second table of configurations; the first is {doc}:{number}"
+                for other, line, _ in tables[1:]]
+    problems += [f"{doc}:{number}: the table of configurations has no row for {name}"
+                 for name in sorted(tree.presets(tested_only=True) - names)]
+    return problems
+
+
 def check(root):
     tree = Tree(root)
     problems = []
@@ -368,6 +398,7 @@ def check(root):
     problems += default_problems(tree)
     problems += count_problems(tree)
     problems += sum_problems(tree)
+    problems += table_problems(tree)
     return sorted(set(problems))
 
 
@@ -402,8 +433,13 @@ def self_test():
             "|---|---|",
             "| a | 4 |",
             "| **total** | 5 |",
+            "",
+            "| preset | what it shows |",
+            "|---|---|",
+            "| `extra` | a preset without tests |",
         ]) + "\n",
-        "docs/README.md": "See [the front page](../README.md).\n",
+        "docs/README.md": "See [the front page](../README.md).\n\n| preset | again |\n|---|---|\n"
+                          "| `tested` | its row in a second table |\n",
     }
     expected = {
         "README.md:3: missing path: src/gone.cpp",
@@ -417,6 +453,8 @@ def self_test():
         "README.md:5: ROUNDS's default is 5, not 4",
         "README.md:6: two configurations, where the presets have 1 with tests",
         "README.md:17: the sum row says 5 in column 2, the numbers above it sum to 4",
+        "README.md:19: the table of configurations has no row for tested",
+        "docs/README.md:3: a second table of configurations; the first is README.md:19",
     }
     with tempfile.TemporaryDirectory() as work:
         root = pathlib.Path(work)
