@@ -23,7 +23,9 @@ In README.md and docs/*.md, every
     the cells above, and so on; a number past those (as the 1015 of "464 + 551 = 1015") is
     the sum of the cell's own numbers before it;
   - table of configurations (its first column "preset") is the only one, and has a row for
-    each configuration that has tests.
+    each configuration that has tests;
+  - section named after a link to a page ("[testing.md](testing.md), "Deadlines"" or
+    "(... ("Deadlines")") is a heading of that page, or the start of one before a ":".
 And every option of the build (option() or set(... CACHE) of a QUORVEL_ name in
 CMakeLists.txt and cmake/, outside tests/checks/'s own test projects) and every environment
 variable that the scripts, the benchmarks or the test support read is named in README.md or
@@ -387,6 +389,25 @@ def table_problems(tree):
     return problems
 
 
+SECTION_AFTER_LINK = re.compile(r"\]\(([^)#\s]+\.md)(?:#[^)]*)?\)(?:,\s*|\s*\()\"([^\"]+)\"")
+
+
+def section_problems(tree):
+    """A section named after a link that is not a heading of the page linked to."""
+    headings = {doc: [re.sub(r"^#+\s*", "", line).strip() for line in text.splitlines()
+                      if line.startswith("#")] for doc, text in tree.doc_text.items()}
+    problems = []
+    for doc, text in tree.doc_text.items():
+        for said in SECTION_AFTER_LINK.finditer(text.replace("\n", " ")):
+            target = os.path.normpath(os.path.join(os.path.dirname(doc), said.group(1)))
+            name = " ".join(said.group(2).split())
+            if target in headings and not any(
+                    h == name or h.startswith((name + ":", name + " (")) for h in headings[target]):
+                number = text.count("\n", 0, said.start()) + 1
+                problems.append(f"{doc}:{number}: {target} has no section \"{name}\"")
+    return problems
+
+
 def check(root):
     tree = Tree(root)
     problems = []
@@ -399,6 +420,7 @@ def check(root):
     problems += count_problems(tree)
     problems += sum_problems(tree)
     problems += table_problems(tree)
+    problems += section_problems(tree)
     return sorted(set(problems))
 
 
@@ -437,8 +459,11 @@ def self_test():
             "| preset | what it shows |",
             "|---|---|",
             "| `extra` | a preset without tests |",
+            "",
+            "See [docs](docs/README.md), \"Docs\", and [docs](docs/README.md)",
+            "(\"Gone\").",
         ]) + "\n",
-        "docs/README.md": "See [the front page](../README.md).\n\n| preset | again |\n|---|---|\n"
+        "docs/README.md": "# Docs\n\nSee [the front page](../README.md).\n\n| preset | again |\n|---|---|\n"
                           "| `tested` | its row in a second table |\n",
     }
     expected = {
@@ -454,7 +479,8 @@ def self_test():
         "README.md:6: two configurations, where the presets have 1 with tests",
         "README.md:17: the sum row says 5 in column 2, the numbers above it sum to 4",
         "README.md:19: the table of configurations has no row for tested",
-        "docs/README.md:3: a second table of configurations; the first is README.md:19",
+        "docs/README.md:5: a second table of configurations; the first is README.md:19",
+        "README.md:23: docs/README.md has no section \"Gone\"",
     }
     with tempfile.TemporaryDirectory() as work:
         root = pathlib.Path(work)
