@@ -146,15 +146,25 @@ def mentions(tree):
     return found
 
 
+def anchors(text):
+    """The anchors of a page's headings, as GitHub makes them: lower case, punctuation
+    dropped, spaces as hyphens."""
+    return {re.sub(r"[^\w\- ]", "", line.lstrip("#").strip().lower()).replace(" ", "-")
+            for line in text.splitlines() if line.startswith("#")}
+
+
 def path_problems(tree, doc, number, kind, text):
     problems = []
     if kind == "link":
-        if re.match(r"^[a-z]+:", text) or text.startswith("#"):
+        if re.match(r"^[a-z]+:", text):
             return []
-        target = text.split("#")[0]
-        resolved = os.path.normpath(os.path.join(os.path.dirname(doc), target))
+        target, _, anchor = text.partition("#")
+        resolved = os.path.normpath(os.path.join(os.path.dirname(doc), target)) if target \
+            else doc
         if not tree.exists(resolved):
             problems.append(f"{doc}:{number}: link to a missing path: {text}")
+        elif anchor and resolved in tree.doc_text and anchor not in anchors(tree.doc_text[resolved]):
+            problems.append(f"{doc}:{number}: {resolved} has no heading #{anchor}")
         return problems
     if kind not in ("span", "code"):
         return []
@@ -461,7 +471,7 @@ def self_test():
             "| `extra` | a preset without tests |",
             "",
             "See [docs](docs/README.md), \"Docs\", and [docs](docs/README.md)",
-            "(\"Gone\").",
+            "(\"Gone\"); [docs](docs/README.md#docs), [gone](docs/README.md#gone).",
         ]) + "\n",
         "docs/README.md": "# Docs\n\nSee [the front page](../README.md).\n\n| preset | again |\n|---|---|\n"
                           "| `tested` | its row in a second table |\n",
@@ -481,6 +491,7 @@ def self_test():
         "README.md:19: the table of configurations has no row for tested",
         "docs/README.md:5: a second table of configurations; the first is README.md:19",
         "README.md:23: docs/README.md has no section \"Gone\"",
+        "README.md:24: docs/README.md has no heading #gone",
     }
     with tempfile.TemporaryDirectory() as work:
         root = pathlib.Path(work)
