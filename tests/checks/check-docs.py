@@ -5,7 +5,7 @@
 In README.md and docs/*.md, every
   - path (a link's target, or a name in backticks or in a code block that starts with one of
     the tree's top-level entries, or a file name with an extension that ends some file's
-    path) exists in the tree;
+    path) exists in the tree, and a link's #anchor is a heading of the page it names;
   - preset (after --preset, in a table whose first column is "preset", or written as
     `NAME` preset / preset `NAME` / `NAME` configuration) is a configure preset of
     CMakePresets.json or of a file that it includes;
@@ -163,7 +163,8 @@ def path_problems(tree, doc, number, kind, text):
             else doc
         if not tree.exists(resolved):
             problems.append(f"{doc}:{number}: link to a missing path: {text}")
-        elif anchor and resolved in tree.doc_text and anchor not in anchors(tree.doc_text[resolved]):
+        elif anchor and resolved in tree.doc_text \
+                and anchor not in anchors(tree.doc_text[resolved]):
             problems.append(f"{doc}:{number}: {resolved} has no heading #{anchor}")
         return problems
     if kind not in ("span", "code"):
@@ -411,8 +412,8 @@ def section_problems(tree):
         for said in SECTION_AFTER_LINK.finditer(text.replace("\n", " ")):
             target = os.path.normpath(os.path.join(os.path.dirname(doc), said.group(1)))
             name = " ".join(said.group(2).split())
-            if target in headings and not any(
-                    h == name or h.startswith((name + ":", name + " (")) for h in headings[target]):
+            if target in headings and not any(h == name or h.startswith((name + ":", name + " ("))
+                                              for h in headings[target]):
                 number = text.count("\n", 0, said.start()) + 1
                 problems.append(f"{doc}:{number}: {target} has no section \"{name}\"")
     return problems
@@ -473,8 +474,8 @@ def self_test():
             "See [docs](docs/README.md), \"Docs\", and [docs](docs/README.md)",
             "(\"Gone\"); [docs](docs/README.md#docs), [gone](docs/README.md#gone).",
         ]) + "\n",
-        "docs/README.md": "# Docs\n\nSee [the front page](../README.md).\n\n| preset | again |\n|---|---|\n"
-                          "| `tested` | its row in a second table |\n",
+        "docs/README.md": "# Docs\n\nSee [the front page](../README.md).\n\n"
+                          "| preset | again |\n|---|---|\n| `tested` | its row in a second table |\n",
     }
     expected = {
         "README.md:3: missing path: src/gone.cpp",
