@@ -5,7 +5,7 @@
 In README.md and docs/*.md, every
   - path (a link's target, or a name in backticks or in a code block that starts with one of
     the tree's top-level entries, or a file name with an extension that ends some file's
-    path) exists in the tree;
+    path) exists in the tree, and a link's #anchor is a heading of the page it names;
   - preset (after --preset, in a table whose first column is "preset", or written as
     `NAME` preset / preset `NAME` / `NAME` configuration) is a configure preset of
     CMakePresets.json or of a file that it includes;
@@ -21,7 +21,11 @@ In README.md and docs/*.md, every
   - sum row of a table (its first cell "sum" or "total") holds, in each column, the sum of
     the numbers above it: the first number of a cell is summed with the first numbers of
     the cells above, and so on; a number past those (as the 1015 of "464 + 551 = 1015") is
-    the sum of the cell's own numbers before it.
+    the sum of the cell's own numbers before it;
+  - table of configurations (its first column "preset") is the only one, and has a row for
+    each configuration that has tests;
+  - section named after a link to a page ("[testing.md](testing.md), "Deadlines"" or
+    "(... ("Deadlines")") is a heading of that page, or the start of one before a ":".
 And every option of the build (option() or set(... CACHE) of a QUORVEL_ name in
 CMakeLists.txt and cmake/, outside tests/checks/'s own test projects) and every environment
 variable that the scripts, the benchmarks or the test support read is named in README.md or
@@ -142,15 +146,26 @@ def mentions(tree):
     return found
 
 
+def anchors(text):
+    """The anchors of a page's headings, as GitHub makes them: lower case, punctuation
+    dropped, spaces as hyphens."""
+    return {re.sub(r"[^\w\- ]", "", line.lstrip("#").strip().lower()).replace(" ", "-")
+            for line in text.splitlines() if line.startswith("#")}
+
+
 def path_problems(tree, doc, number, kind, text):
     problems = []
     if kind == "link":
-        if re.match(r"^[a-z]+:", text) or text.startswith("#"):
+        if re.match(r"^[a-z]+:", text):
             return []
-        target = text.split("#")[0]
-        resolved = os.path.normpath(os.path.join(os.path.dirname(doc), target))
+        target, _, anchor = text.partition("#")
+        resolved = os.path.normpath(os.path.join(os.path.dirname(doc), target)) if target \
+            else doc
         if not tree.exists(resolved):
             problems.append(f"{doc}:{number}: link to a missing path: {text}")
+        elif anchor and resolved in tree.doc_text \
+                and anchor not in anchors(tree.doc_text[resolved]):
+            problems.append(f"{doc}:{number}: {resolved} has no heading #{anchor}")
         return problems
     if kind not in ("span", "code"):
         return []
@@ -357,6 +372,53 @@ def sum_problems(tree):
     return problems
 
 
+def table_problems(tree):
+    """The table of configurations: one, with a row for each configuration that has tests."""
+    tables = []  # (doc, line number, names in its first column)
+    for doc, text in tree.doc_text.items():
+        rows = None
+        for number, line in enumerate(text.splitlines(), 1):
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if not line.startswith("|"):
+                rows = None
+            elif rows is None:
+                if cells[0] == "preset":
+                    rows = set()
+                    tables.append((doc, number, rows))
+                else:
+                    rows = False
+            elif rows is not False and not set(cells[0]) <= set("-: "):
+                rows.update(re.findall(r"`([\w-]+)`", cells[0]))
+    if not tables:
+        return ["README.md, docs/: no table of configurations (a table whose first column is "
+                "\"preset\")"]
+    doc, number, names = tables[0]
+    problems = [f"{other}:{line}: a second table of configurations; the first is {doc}:{number}"
+                for other, line, _ in tables[1:]]
+    problems += [f"{doc}:{number}: the table of configurations has no row for {name}"
+                 for name in sorted(tree.presets(tested_only=True) - names)]
+    return problems
+
+
+SECTION_AFTER_LINK = re.compile(r"\]\(([^)#\s]+\.md)(?:#[^)]*)?\)(?:,\s*|\s*\()\"([^\"]+)\"")
+
+
+def section_problems(tree):
+    """A section named after a link that is not a heading of the page linked to."""
+    headings = {doc: [re.sub(r"^#+\s*", "", line).strip() for line in text.splitlines()
+                      if line.startswith("#")] for doc, text in tree.doc_text.items()}
+    problems = []
+    for doc, text in tree.doc_text.items():
+        for said in SECTION_AFTER_LINK.finditer(text.replace("\n", " ")):
+            target = os.path.normpath(os.path.join(os.path.dirname(doc), said.group(1)))
+            name = " ".join(said.group(2).split())
+            if target in headings and not any(h == name or h.startswith((name + ":", name + " ("))
+                                              for h in headings[target]):
+                number = text.count("\n", 0, said.start()) + 1
+                problems.append(f"{doc}:{number}: {target} has no section \"{name}\"")
+    return problems
+
+
 def check(root):
     tree = Tree(root)
     problems = []
@@ -368,6 +430,8 @@ def check(root):
     problems += default_problems(tree)
     problems += count_problems(tree)
     problems += sum_problems(tree)
+    problems += table_problems(tree)
+    problems += section_problems(tree)
     return sorted(set(problems))
 
 
@@ -402,8 +466,16 @@ def self_test():
             "|---|---|",
             "| a | 4 |",
             "| **total** | 5 |",
+            "",
+            "| preset | what it shows |",
+            "|---|---|",
+            "| `extra` | a preset without tests |",
+            "",
+            "See [docs](docs/README.md), \"Docs\", and [docs](docs/README.md)",
+            "(\"Gone\"); [docs](docs/README.md#docs), [gone](docs/README.md#gone).",
         ]) + "\n",
-        "docs/README.md": "See [the front page](../README.md).\n",
+        "docs/README.md": "# Docs\n\nSee [the front page](../README.md).\n\n"
+                          "| preset | again |\n|---|---|\n| `tested` | its row in a second table |\n",
     }
     expected = {
         "README.md:3: missing path: src/gone.cpp",
@@ -417,6 +489,10 @@ def self_test():
         "README.md:5: ROUNDS's default is 5, not 4",
         "README.md:6: two configurations, where the presets have 1 with tests",
         "README.md:17: the sum row says 5 in column 2, the numbers above it sum to 4",
+        "README.md:19: the table of configurations has no row for tested",
+        "docs/README.md:5: a second table of configurations; the first is README.md:19",
+        "README.md:23: docs/README.md has no section \"Gone\"",
+        "README.md:24: docs/README.md has no heading #gone",
     }
     with tempfile.TemporaryDirectory() as work:
         root = pathlib.Path(work)
