@@ -32,8 +32,8 @@ constexpr bool kLongOffsets = std::numeric_limits<android::quorvel::Size>::digit
 
 TEST_F(DumpCore, ReadsTheRequestedRange) {
     writeFile(path("ten"), "0123456789");
-    // Offsets from half the range of an ExportSize on are negative as a file offset only
-    // where an ExportSize has 64 bits; with 32 bits they lie past the end of the file.
+    // Offsets from half the range of a quorvel::Size on are negative as a file offset only
+    // where a quorvel::Size has 64 bits; with 32 bits they lie past the end of the file.
     constexpr android::quorvel::Size kHalf = ULONG_MAX / 2 + 1;
     const Lines pastTheEnd = {dump_lines::freadNothing(), dump_lines::encodeNothing()};
     const Lines beyondFileOffsets = kLongOffsets ? Lines{dump_lines::fseekError()} : pastTheEnd;
@@ -136,7 +136,7 @@ TEST_F(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
     // Sizes and offsets past what 32 bits hold, on every ABI.
     const uint64_t kFourGiB = static_cast<uint64_t>(UINT32_MAX) + 1;
     const uint64_t kSize = kFourGiB + kFourGiB / 4 + 3;
-    const uint64_t kMarkAt = kFourGiB / 4 * 3;  // 3 GiB: an ExportSize holds it everywhere
+    const uint64_t kMarkAt = kFourGiB / 4 * 3;  // 3 GiB: a quorvel::Size holds it everywhere
     const int fd = open(path("big").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_LE(0, fd);
     ASSERT_EQ(0, ftruncate(fd, static_cast<off_t>(kSize)));
@@ -147,7 +147,7 @@ TEST_F(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
     const Read mark = read("big", static_cast<android::quorvel::Size>(kMarkAt), 3);
     EXPECT_EQ(4u, mark.result);
     EXPECT_EQ("eHl6", mark.text);
-    // The last bytes, or with a 32-bit ExportSize those at its largest value: holes, zeros.
+    // The last bytes, or with a 32-bit quorvel::Size those at its largest value: holes, zeros.
     const android::quorvel::Size last = static_cast<android::quorvel::Size>(
             std::min<uint64_t>(kSize - 3, std::numeric_limits<android::quorvel::Size>::max()));
     const Read tail = read("big", last, 3);
@@ -155,7 +155,7 @@ TEST_F(DumpCore, ListsAndReadsSparseFilesBeyond4GiB) {
     EXPECT_EQ("AAAA", tail.text);
     EXPECT_EQ(Lines{}, takeLogLines());
 
-    // With a 32-bit ExportSize, the text of all that the file holds would not fit in one.
+    // With a 32-bit quorvel::Size, the text of all that the file holds would not fit in one.
     if (!kLongOffsets) {
         const Read all = read("big", 0, ULONG_MAX);
         EXPECT_EQ(0u, all.result);
