@@ -184,6 +184,29 @@ QUORVEL_ALWAYS_INLINE size_t padsOf(size_t groups, size_t decoded) {
     return 3 * groups - decoded;
 }
 
+// A vector kernel's whole buffer, as Kernel.h defines the kernels' calls: |bulk| encodes
+// whole groups from the start, as many as its steps take, and returns how many; the scalar
+// loops do the rest, the last group and its pads included.
+template <size_t (*bulk)(const unsigned char* in, size_t groups, char* out)>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+size_t encodeAfter(const unsigned char* in, char* out, size_t length, size_t textLength) {
+    const size_t done = bulk(in, length / 3, out);
+    encodeRest(in + 3 * done, in + length, out + 4 * done);
+    return textLength;
+}
+
+// The same for decoding: |bulk| decodes whole groups of all but the last, as many as its
+// steps take, and returns how many; the scalar loops decode the rest.
+template <size_t (*bulk)(const char* in, size_t groups, unsigned char* out)>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
+size_t decodeAfter(const char* in, unsigned char* out, size_t length, size_t decoded) {
+    const size_t groups = length / 4;
+    const size_t done = bulk(in, groups - 1, out);
+    decodeRest(reinterpret_cast<const unsigned char*>(in), groups, done, padsOf(groups, decoded),
+               out);
+    return decoded;
+}
+
 // The scalar kernel's whole buffer, as Kernel.h defines the kernels' calls.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
 QUORVEL_ALWAYS_INLINE size_t encode(const unsigned char* in, char* out, size_t length,

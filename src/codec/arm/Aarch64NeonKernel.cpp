@@ -105,27 +105,14 @@ size_t decodeBulk(const char* text, size_t groups, unsigned char* out) {
     return steps * 16;
 }
 
-// The whole buffer: the steps, then the rest on the scalar loops.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
-size_t encodeNeon(const unsigned char* in, char* out, size_t length, size_t textLength) {
-    const size_t done = encodeBulk(in, length / 3, out);
-    scalar::encodeRest(in + 3 * done, in + length, out + 4 * done);
-    return textLength;
-}
-
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kernels' call (Kernel.h).
-size_t decodeNeon(const char* in, unsigned char* out, size_t length, size_t decoded) {
-    const size_t groups = length / 4;
-    const size_t done = decodeBulk(in, groups - 1, out);
-    scalar::decodeRest(reinterpret_cast<const unsigned char*>(in), groups, done,
-                       scalar::padsOf(groups, decoded), out);
-    return decoded;
-}
-
 }  // namespace
 
-constexpr Kernel kNeon64Kernel = {
-        "neon64", everyCpu, encodeNeon, decodeNeon, neon64::kStepGroups, neon64::kStoreAlignment};
+constexpr Kernel kNeon64Kernel = {"neon64",
+                                  everyCpu,
+                                  scalar::encodeAfter<encodeBulk>,
+                                  scalar::decodeAfter<decodeBulk>,
+                                  neon64::kStepGroups,
+                                  neon64::kStoreAlignment};
 
 }  // namespace base64
 }  // namespace android
