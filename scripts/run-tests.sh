@@ -67,12 +67,6 @@ for preset in "${failed[@]}"; do
     cat "$logs/$preset.log"
 done
 scripts/test-coverage.py "${presets[@]}"
-# A configuration whose programs this machine cannot run builds them and says so.
-for preset in "${presets[@]}"; do
-    if [ -f "build/$preset/tests-not-run.txt" ]; then
-        echo "$preset: its test programs were built, not run: $(cat "build/$preset/tests-not-run.txt")"
-    fi
-done
 tested=$(scripts/test-coverage.py --summary "${presets[@]}")
 elapsed=$((SECONDS - start))
 took="in $((elapsed / 60)) min $((elapsed % 60)) s, the install's $installed s included"

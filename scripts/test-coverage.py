@@ -6,12 +6,15 @@ For each configuration it reads ctest's record of the run, build/NAME/Testing/Te
 LastTest.log: each test's command (natively, or under qemu-ARCH -cpu MODEL) and its output.
 The codec's test programs print a "[ KERNEL   ] NAME: ..." line for each kernel of the build,
 whether this CPU runs it and, if not, what it lacks; GoogleTest prints "[  SKIPPED ]" for
-each skipped case, after the reason. From these it reports, for each kernel, where it ran and
-where it could not, and, for each configuration, the skipped cases by reason.
+each skipped case, after the reason. A configuration whose programs this machine cannot run
+says why in build/NAME/tests-not-run.txt. From these it reports, for each kernel, where it
+ran and where it could not, for each configuration, the skipped cases by reason, and the
+configurations whose test programs were built but not run.
 
     scripts/test-coverage.py NAME...             the report
-    scripts/test-coverage.py --summary NAME...   one line: the kernels that ran nowhere, and
-                                                 the count of skipped cases
+    scripts/test-coverage.py --summary NAME...   one line: the kernels that ran nowhere, the
+                                                 count of skipped cases, and the
+                                                 configurations whose programs did not run
 """
 import argparse
 import collections
@@ -80,8 +83,13 @@ class Coverage:
         # configuration -> (where, reason) -> [cases]
         self.skips = collections.OrderedDict()
         self.missing = []
+        # configuration -> why its test programs were built but not run
+        self.programs_not_run = collections.OrderedDict()
 
     def read(self, build, configuration):
+        not_run = build / configuration / "tests-not-run.txt"
+        if not_run.exists():
+            self.programs_not_run[configuration] = not_run.read_text().strip()
         path = log_path(build, configuration)
         if not path.exists():
             self.missing.append(configuration)
@@ -144,6 +152,8 @@ class Coverage:
             lines.append("  none")
         for configuration in self.missing:
             lines.append(f"  {configuration}: no test record (its tests did not run)")
+        for configuration, reason in self.programs_not_run.items():
+            lines.append(f"{configuration}: its test programs were built, not run: {reason}")
         return "\n".join(lines)
 
     def summary(self):
@@ -157,6 +167,8 @@ class Coverage:
         count = self.skipped_count()
         said.append(f"{count} test case{'s' if count != 1 else ''} skipped"
                     + (" (listed above)" if count else ""))
+        if self.programs_not_run:
+            said.append("test programs built, not run: " + ", ".join(self.programs_not_run))
         return "; ".join(said)
 
 

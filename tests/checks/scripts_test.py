@@ -140,6 +140,7 @@ class TestCoverage(unittest.TestCase):
             path = build / name / "Testing" / "Temporary" / "LastTest.log"
             path.parent.mkdir(parents=True)
             path.write_text(text)
+        (build / "arm64" / "tests-not-run.txt").write_text("no arm64 runner here\n")
         report = run(str(COVERAGE), "--build-dir", str(build), "host", "arm64", "gone")
         self.assertEqual(report.returncode, 0, report.stderr)
         lines = [line.split() for line in report.stdout.splitlines()]
@@ -147,11 +148,13 @@ class TestCoverage(unittest.TestCase):
                          "scalar ran natively: host",
                          "neon64 ran under qemu-aarch64 -cpu cortex-a53: arm64",
                          "host: 1: this CPU cannot run the avx512vbmi kernel",
-                         "gone: no test record (its tests did not run)"):
+                         "gone: no test record (its tests did not run)",
+                         "arm64: its test programs were built, not run: no arm64 runner here"):
             self.assertIn(expected.split(), lines)
         summary = run(str(COVERAGE), "--summary", "--build-dir", str(build), "host", "arm64")
         self.assertEqual(summary.stdout.strip(), "not run on this machine: avx512vbmi (it lacks "
-                                                 "AVX-512 VBMI); 1 test case skipped (listed above)")
+                                                 "AVX-512 VBMI); 1 test case skipped (listed above); "
+                                                 "test programs built, not run: arm64")
 
 
 if __name__ == "__main__":
