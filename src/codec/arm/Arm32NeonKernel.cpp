@@ -9,9 +9,10 @@
 // gives 0 for an index past them, and a vtbx of the last 32 on the index less 32, which keeps
 // that result for an index outside them.
 //
-// The structured loads and stores spread and gather the groups: plain loads with vtbl would
-// need more registers than there are. docs/neon.md gives the loops' cost on the device's
-// cores and the other loops measured.
+// The encoder's structured load and store spread and gather the groups: plain loads with vtbl
+// would need more registers than there are. The decoder looks its characters up as plain
+// loads hold them, then unzips their values into the groups' four positions. docs/neon.md
+// gives the loops' cost on the device's cores and the other loops measured.
 
 #include "codec/arm/Arm32NeonKernel.h"
 
@@ -27,7 +28,7 @@ namespace android {
 namespace base64 {
 namespace {
 
-// A step is one structured load or store of 16 lanes: 48 bytes, 64 characters.
+// A step is 16 groups: 48 bytes, 64 characters.
 static_assert(neon32::kStepGroups == 16, "a step is 16 lanes of each of a group's bytes");
 
 // Tables of 16 and 32 entries for vtbl and vtbx, from 16-byte loads: GCC 12 has no vld1_u8_x2
@@ -125,11 +126,20 @@ inline uint8x16_t valuesOf(uint8x16_t chars, const DecodeTables& tables) {
     return vcombine_u8(low, high);
 }
 
-// The 48 bytes of 16 groups, from their de-interleaved characters.
-inline uint8x16x3_t bytesOf(const uint8x16x4_t& chars, const DecodeTables& tables) {
-    // Written out: clang keeps a loop of four such lookups as a loop, through the stack.
-    const uint8x16_t values[4] = {valuesOf(chars.val[0], tables), valuesOf(chars.val[1], tables),
-                                  valuesOf(chars.val[2], tables), valuesOf(chars.val[3], tables)};
+// The 48 bytes of the 16 groups at |in|, de-interleaved: byte 0, 1 and 2 of each. A lookup
+// does not care where a character stands, so the four plain loads are looked up as they
+// are, and two rounds of unzipping then sort the values by their place in the group: the
+// first round parts the even characters from the odd, the second the multiples of four
+// from the rest. That costs fewer micro-operations than a structured load, and its lookups
+// begin as soon as the first load is in, with no de-interleaving before them.
+inline uint8x16x3_t bytesOfStepAt(const unsigned char* in, const DecodeTables& tables) {
+    const uint8x16x2_t first =
+            vuzpq_u8(valuesOf(vld1q_u8(in), tables), valuesOf(vld1q_u8(in + 16), tables));
+    const uint8x16x2_t second =
+            vuzpq_u8(valuesOf(vld1q_u8(in + 32), tables), valuesOf(vld1q_u8(in + 48), tables));
+    const uint8x16x2_t even = vuzpq_u8(first.val[0], second.val[0]);
+    const uint8x16x2_t odd = vuzpq_u8(first.val[1], second.val[1]);
+    const uint8x16_t values[4] = {even.val[0], odd.val[0], even.val[1], odd.val[1]};
     return neon::bytesOfValues(values);
 }
 
@@ -143,7 +153,7 @@ size_t decodeBulk(const char* text, size_t groups, unsigned char* out) {
     const auto* in = reinterpret_cast<const unsigned char*>(text);
     const size_t steps = groups / 16;
     const unsigned char* const end = in + steps * 64;
-    for (; in != end; in += 64, out += 48) vst3q_u8(out, bytesOf(vld4q_u8(in), tables));
+    for (; in != end; in += 64, out += 48) vst3q_u8(out, bytesOfStepAt(in, tables));
     return steps * 16;
 }
 
