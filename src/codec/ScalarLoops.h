@@ -122,23 +122,20 @@ QUORVEL_ALWAYS_INLINE EncodePosition encodeWholeGroups(const unsigned char* in,
     return {in, out};
 }
 
-// Decodes the whole groups of [in, end) into 3 bytes each from |out| on, which has room for
-// one byte more: each group stores a whole word, whose fourth byte is the next group's
-// first, or the spare byte after the last.
-QUORVEL_ALWAYS_INLINE void decodeWholeGroups(const unsigned char* in, const unsigned char* end,
+// Decodes |groups| whole groups at |in| into 3 bytes each at |out|, which has room for
+// 3 * groups + 1 bytes: each group stores a whole word, whose fourth byte is the next
+// group's first, or the spare byte after the last.
+QUORVEL_ALWAYS_INLINE void decodeWholeGroups(const unsigned char* in, size_t groups,
                                              unsigned char* out) {
     // Four groups an iteration, from two 8-byte loads, stored as two 8-byte words, the
     // second 6 bytes on: the 2 past their 12 must lie within the room, so one group more
-    // must follow: they end where the last one to four groups begin. The loop runs to that
-    // end, computed once, and keeps no count beside the pointers.
-    const size_t length = static_cast<size_t>(end - in);
-    const unsigned char* const fours = in + (length > 16 ? (length - 4) & ~size_t{15} : 0);
-    for (; in != fours; in += 16, out += 12) {
+    // must follow.
+    for (; groups >= 5; groups -= 4, in += 16, out += 12) {
         const uint64_t first = bytesOfTwoGroupsAt(in), second = bytesOfTwoGroupsAt(in + 8);
         memcpy(out, &first, sizeof(first));
         memcpy(out + 6, &second, sizeof(second));
     }
-    for (; in != end; in += 4, out += 3) {
+    for (; groups > 0; --groups, in += 4, out += 3) {
         const uint32_t bytes = bytesOfGroupAt(in);
         memcpy(out, &bytes, sizeof(bytes));
     }
@@ -174,9 +171,8 @@ QUORVEL_ALWAYS_INLINE void encodeRest(const unsigned char* in, const unsigned ch
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): two counts of groups and one of pads.
 QUORVEL_ALWAYS_INLINE void decodeRest(const unsigned char* in, size_t groups, size_t done,
                                       size_t pads, unsigned char* out) {
-    const unsigned char* const lastGroup = in + (groups - 1) * 4;
-    decodeWholeGroups(in + done * 4, lastGroup, out + done * 3);
-    const uint32_t last = bytesOfGroupAt(lastGroup);
+    decodeWholeGroups(in + done * 4, groups - 1 - done, out + done * 3);
+    const uint32_t last = bytesOfGroupAt(in + (groups - 1) * 4);
     out += (groups - 1) * 3;
     out[0] = static_cast<unsigned char>(last);
     if (pads < 2) out[1] = static_cast<unsigned char>(last >> 8);
