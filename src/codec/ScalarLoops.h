@@ -127,13 +127,25 @@ QUORVEL_ALWAYS_INLINE EncodePosition encodeWholeGroups(const unsigned char* in,
 // group's first, or the spare byte after the last.
 QUORVEL_ALWAYS_INLINE void decodeWholeGroups(const unsigned char* in, size_t groups,
                                              unsigned char* out) {
-    // Four groups an iteration, from two 8-byte loads, stored as two 8-byte words, the
-    // second 6 bytes on: the 2 past their 12 must lie within the room, so one group more
-    // must follow.
-    for (; groups >= 5; groups -= 4, in += 16, out += 12) {
-        const uint64_t first = bytesOfTwoGroupsAt(in), second = bytesOfTwoGroupsAt(in + 8);
-        memcpy(out, &first, sizeof(first));
-        memcpy(out + 6, &second, sizeof(second));
+    // Four groups an iteration. With 64-bit registers: from two 8-byte loads, stored as two
+    // 8-byte words, the second 6 bytes on; the 2 past their 12 must lie within the room, so
+    // one group more must follow. With 32-bit registers an 8-byte word takes two of them, and
+    // that loop needs more than there are: each group is stored as a whole word, as below.
+    if constexpr (sizeof(uintptr_t) >= sizeof(uint64_t)) {
+        for (; groups >= 5; groups -= 4, in += 16, out += 12) {
+            const uint64_t first = bytesOfTwoGroupsAt(in), second = bytesOfTwoGroupsAt(in + 8);
+            memcpy(out, &first, sizeof(first));
+            memcpy(out + 6, &second, sizeof(second));
+        }
+    } else {
+        for (; groups >= 4; groups -= 4, in += 16, out += 12) {
+            const uint32_t first = bytesOfGroupAt(in), second = bytesOfGroupAt(in + 4),
+                           third = bytesOfGroupAt(in + 8), fourth = bytesOfGroupAt(in + 12);
+            memcpy(out, &first, sizeof(first));
+            memcpy(out + 3, &second, sizeof(second));
+            memcpy(out + 6, &third, sizeof(third));
+            memcpy(out + 9, &fourth, sizeof(fourth));
+        }
     }
     for (; groups > 0; --groups, in += 4, out += 3) {
         const uint32_t bytes = bytesOfGroupAt(in);
